@@ -1,0 +1,72 @@
+// Run-time routines the program is written against: number and text conversion, checked
+// 32-bit arithmetic, file existence and deletion, and the exception classes with their
+// French messages.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// Base of every error the program raises; Message() is the text the error report shows.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+// "'%s' n'est pas une valeur entière correcte" and other conversion failures.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// "Débordement d'entier": a 32-bit result out of range.
+class EIntOverflow : public Exception {
+public:
+    EIntOverflow();
+};
+
+// Input/output failure of a text-file operation; ErrorCode is the platform's file error code
+// (2 not found, 3 bad name, 4 too many files, 5 access refused, 101 disk full, else errno).
+class EInOutError : public Exception {
+public:
+    EInOutError(int errorCode, const std::string& message) : Exception(message), ErrorCode(errorCode) {}
+    int ErrorCode;
+};
+
+// Registry failures ("Type de données incorrect pour '%s'", "Echec à l'obtention des données pour '%s'").
+class ERegistryException : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Stream read failures (a short or malformed binary payload).
+class EReadError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Decimal text of a signed 32-bit integer: "-" before negatives, no leading zeros or blanks.
+std::string IntToStr(std::int32_t value);
+
+// Leading blanks (code 32 or less), an optional "+" or "-", then decimal digits, or "$" / "0x"
+// followed by hexadecimal digits, nothing after them, within the signed 32-bit range. Anything
+// else raises EConvertError "'<text>' n'est pas une valeur entière correcte".
+std::int32_t StrToInt(const std::string& text);
+
+// Removes leading and trailing characters of code 32 or less.
+std::string Trim(const std::string& text);
+
+// Checked signed 32-bit arithmetic: a result outside the range raises EIntOverflow.
+std::int32_t CheckedAdd(std::int32_t a, std::int32_t b);
+std::int32_t CheckedSub(std::int32_t a, std::int32_t b);
+std::int32_t CheckedMul(std::int32_t a, std::int32_t b);
+std::int32_t CheckedNeg(std::int32_t a);
+std::int32_t CheckedDiv(std::int32_t a, std::int32_t b);  // truncates toward zero
+
+// True when a regular file (not a directory) of that name exists; the name is resolved
+// against the current working directory.
+bool FileExists(const std::string& name);
+
+// Removes the file; false when it could not.
+bool DeleteFile(const std::string& name);
