@@ -1,0 +1,101 @@
+// The main window class and the monitor state that lives beside it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "rtl/TextFile.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+#include "vcl/Gauges.h"
+#include "vcl/ImgList.h"
+#include "vcl/Menus.h"
+#include "vcl/Registry.h"
+#include "vcl/StdCtrls.h"
+
+class TCoolForm;
+class TPiconeBarreTache;
+
+class TForm1 : public TForm {
+public:
+    explicit TForm1(TComponent* owner);
+
+    // Components, named as in the form resource.
+    TTimer* Timer1 = nullptr;
+    TPopupMenu* PopupMenu1 = nullptr;
+    TMenuItem* Quitter1 = nullptr;
+    TMenuItem* Rduite1 = nullptr;
+    TImageList* ImageList1 = nullptr;
+    TMenuItem* Rinitialiserlecompteur1 = nullptr;
+    TMenuItem* Aproposde1 = nullptr;
+    TTimer* Timer2 = nullptr;
+    TGauge* Gauge1 = nullptr;
+    TPiconeBarreTache* PiconeBarreTache1 = nullptr;
+    TLabel* Label3 = nullptr;
+    TLabel* Label2 = nullptr;
+    TLabel* Label4 = nullptr;
+    TLabel* Label5 = nullptr;
+    TLabel* Label6 = nullptr;
+    TLabel* Label7 = nullptr;
+    TLabel* origine = nullptr;
+    TLabel* Label1 = nullptr;
+    TLabel* Label8 = nullptr;
+    TCoolForm* CoolForm1 = nullptr;
+    TShape* Shape1 = nullptr;
+
+    // Handlers bound by the form resource.
+    void Timer1Timer(TObject* sender);
+    void FormCreate(TObject* sender);
+    void Quitter1Click(TObject* sender);
+    void Rduite1Click(TObject* sender);
+    void Rinitialiserlecompteur1Click(TObject* sender);
+    void FormClose(TObject* sender, TCloseAction& action);
+    void FormResize(TObject* sender);
+    void Aproposde1Click(TObject* sender);
+    void Timer2Timer(TObject* sender);
+    void origineClick(TObject* sender);
+    void CoolForm1MouseMove(TObject* sender, TShiftState shift, int x, int y);
+
+private:
+    void CreateElements();
+};
+
+extern TForm1* Form1;
+
+// ---- Monitor state: zero or empty when the program loads ----
+
+extern const char* const Connecte;    // "Connecté"
+extern const char* const Deconnecte;  // "Déconnecté"
+extern const char* const NomFichierLog;  // "decompte_internet.log"
+
+extern std::string EtatPrecedent;
+extern std::int32_t SecondesConnexion;
+extern std::int32_t NumeroImage;
+extern std::string DateDebut;
+extern std::string LigneTotal;
+extern std::int32_t TotalSecondes;
+extern std::int32_t Heures, Minutes, Secondes;
+extern TextFile FichierLog;
+extern std::string TypeOS;
+
+extern TRegistry* RegStats;
+extern std::array<std::uint8_t, 4> Tampon;
+extern std::int32_t DebutRecus, DebutEmis, PrecedentRecus;
+
+// Puts every monitor variable back to its load-time value (the program's start, and tests).
+void ReinitialiserEtatUnite();
+
+// ---- Connection probe ----
+void DeterminerTypeOS();
+bool TestConnexion();
+
+// ---- Connection-time log ----
+void DecouperTotal(std::int32_t total);  // into Heures, Minutes, Secondes
+void DemarrageLog();
+void FinDeConnexion();
+void ReinitialiserLog();
+
+// ---- Dial-up statistics ----
+void DemarrageStatistiques();
+void RafraichirStatistiques();

@@ -1,0 +1,58 @@
+// The connection-time log: two lines, the date counting began and the total of connected
+// seconds. Every write goes through the text file's atomic rewrite, so a failed write leaves
+// the previous file as it was.
+#include "app/Unit1.h"
+#include "rtl/DateUtils.h"
+#include "rtl/SysUtils.h"
+
+void DecouperTotal(std::int32_t total) {
+    Heures = CheckedDiv(total, 3600);
+    Minutes = CheckedDiv(CheckedSub(total, CheckedMul(Heures, 3600)), 60);
+    Secondes = CheckedSub(CheckedSub(total, CheckedMul(Minutes, 60)), CheckedMul(Heures, 3600));
+}
+
+void DemarrageLog() {
+    AssignFile(FichierLog, NomFichierLog);
+    RemoveStaleTemporaryFiles(NomFichierLog);
+    if (FileExists(NomFichierLog)) {
+        Reset(FichierLog);
+        ReadLn(FichierLog, DateDebut);
+        ReadLn(FichierLog, LigneTotal);
+    } else {
+        Rewrite(FichierLog);
+        WriteLn(FichierLog, DateTimeToStr(Now()));
+        DateDebut = DateTimeToStr(Now());
+        WriteLn(FichierLog, 0);
+        LigneTotal = "0";
+    }
+    CloseFile(FichierLog);
+    DecouperTotal(StrToInt(LigneTotal));
+}
+
+void FinDeConnexion() {
+    Reset(FichierLog);
+    ReadLn(FichierLog, DateDebut);
+    ReadLn(FichierLog, LigneTotal);
+    CloseFile(FichierLog);
+    TotalSecondes = CheckedAdd(StrToInt(LigneTotal), SecondesConnexion);
+
+    Rewrite(FichierLog);
+    WriteLn(FichierLog, DateDebut);
+    WriteLn(FichierLog, TotalSecondes);
+    CloseFile(FichierLog);
+
+    // Only now is the connection's time safely in the file: a failed write above keeps its
+    // seconds, and the state "Connecté", for the retry at the next tick.
+    DecouperTotal(TotalSecondes);
+    SecondesConnexion = 0;
+    EtatPrecedent = Deconnecte;
+}
+
+void ReinitialiserLog() {
+    DeleteFile(NomFichierLog);
+    AssignFile(FichierLog, NomFichierLog);
+    Rewrite(FichierLog);
+    WriteLn(FichierLog, DateTimeToStr(Now()));
+    WriteLn(FichierLog, 0);
+    CloseFile(FichierLog);
+}

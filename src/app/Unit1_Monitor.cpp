@@ -1,0 +1,51 @@
+// The connection monitor: start-up of the monitor state and the one-second tick.
+#include "app/PiconeBarreTache.h"
+#include "app/Unit1.h"
+#include "rtl/SysUtils.h"
+
+void TForm1::FormCreate(TObject*) {
+    // Only the pointer hangs from the top edge; the window spans the screen.
+    Form1->SetTop(-origine->Top());
+    Form1->SetWidth(Screen->Width());
+
+    DeterminerTypeOS();
+    NumeroImage = 0;
+    SecondesConnexion = 0;
+    EtatPrecedent = Deconnecte;
+    DemarrageLog();
+    DemarrageStatistiques();
+}
+
+void TForm1::Timer1Timer(TObject*) {
+    if (TestConnexion()) {
+        Gauge1->SetForeColor(clYellow);
+        Gauge1->SetBackColor(clRed);
+        if (EtatPrecedent == Deconnecte) {
+            EtatPrecedent = Connecte;
+            SecondesConnexion = CheckedAdd(SecondesConnexion, 10);  // fixed surcharge per connection
+        }
+        Form1->SetColor(clRed);
+        Shape1->SetBrushColor(clRed);
+        ImageList1->GetIcon(NumeroImage, Form1->Icon());
+        PiconeBarreTache1->SetIcone(Form1->Icon());
+        NumeroImage = CheckedAdd(NumeroImage, 1);
+        if (NumeroImage > 2) NumeroImage = 0;
+        SecondesConnexion = CheckedAdd(SecondesConnexion, 1);
+        RafraichirStatistiques();
+    } else {
+        Gauge1->SetForeColor(clLime);
+        Gauge1->SetBackColor(clGreen);
+        Shape1->SetBrushColor(clGreen);
+        Form1->SetColor(clGreen);
+        PiconeBarreTache1->SetIcone(Application->Icon());
+        if (EtatPrecedent == Connecte) FinDeConnexion();
+    }
+
+    const std::string texteTotal = IntToStr(Heures) + "h" + IntToStr(Minutes) + "m" + IntToStr(Secondes) +
+                                   "s, depuis " + DateDebut;
+    if (Form1->Color() == clRed) Label1->SetCaption(texteTotal);
+    if (Form1->Color() == clRed)
+        Label8->SetCaption(IntToStr(SecondesConnexion) + " s à " + Label4->Caption() + " Kb");
+    if (Form1->Color() == clGreen) Label1->SetCaption(Trim(texteTotal));
+    if (Form1->Color() == clGreen) Label8->SetCaption(Deconnecte);
+}

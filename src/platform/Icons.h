@@ -1,0 +1,16 @@
+// Icon handles: the platform's name for a picture handed to the notification area.
+#pragma once
+
+#include <QImage>
+#include <cstdint>
+
+namespace platform {
+
+using HICON = std::uintptr_t;
+
+HICON CreateIconHandle(const QImage& image);
+void DestroyIconHandle(HICON icon);
+// The picture behind a handle; a null image for 0 or a destroyed handle.
+QImage IconImage(HICON icon);
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+// The window-system services the class library is built on: top-level windows for forms,
+// message windows, timers, the notification area, the popup menu, message boxes, the cursor,
+// the screen and the system move of a window. A backend (Qt, or the fake one of the tests)
+// implements IWindowSystem; the handle and message routing around it is common to both.
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Icons.h"
+
+namespace platform {
+
+using HWND = std::uintptr_t;
+using TimerId = std::uint64_t;
+
+struct Point {
+    int x = 0, y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// What a form's window reports to its form. Coordinates are the window's own pixels.
+class IWindowClient {
+public:
+    virtual ~IWindowClient() = default;
+    virtual void WindowMouseDown(int button, unsigned shift, int x, int y) = 0;  // 0 left, 1 right, 2 middle
+    virtual void WindowMouseMove(unsigned shift, int x, int y) = 0;
+    virtual void WindowMouseUp(int button, unsigned shift, int x, int y) = 0;
+    virtual void WindowCloseRequested() = 0;
+    virtual void WindowMaximizeRequested() = 0;
+    // The window system ends (X session gone, display lost).
+    virtual void WindowSystemEnding() = 0;
+};
+
+// The notification-area request record's fields that the window system uses.
+struct NotifyIconData {
+    HWND Wnd = 0;
+    std::uint32_t Id = 0;
+    std::uint32_t Flags = 0;
+    std::uint32_t CallbackMessage = 0;
+    HICON Icon = 0;
+    std::string Tip;
+};
+
+constexpr std::uint32_t NIM_ADD = 0, NIM_MODIFY = 1, NIM_DELETE = 2;
+constexpr std::uint32_t NIF_MESSAGE = 1, NIF_ICON = 2, NIF_TIP = 4;
+
+struct MenuEntry {
+    std::string Caption;  // "&" marks the access key
+    bool BarBreak = false;
+    bool Checked = false;
+    bool Enabled = true;
+};
+
+enum class DialogType { Information, Confirmation, Error };
+enum class DialogButtons { Ok, YesNo };
+// Modal results.
+constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7;
+
+class IWindowSystem {
+public:
+    virtual ~IWindowSystem() = default;
+
+    // Forms' top-level windows. A form window is borderless, above other windows and placed by
+    // the program alone.
+    virtual HWND CreateFormWindow(IWindowClient* client) = 0;
+    virtual void DestroyFormWindow(HWND window) = 0;
+    virtual void SetWindowBounds(HWND window, int left, int top, int width, int height) = 0;
+    virtual void SetWindowVisible(HWND window, bool visible) = 0;
+    // rects empty: no mask (rectangular window).
+    virtual void SetWindowMask(HWND window, const QRegion& region) = 0;
+    // The window's picture; `dirty` is the part that changed.
+    virtual void UpdateWindowImage(HWND window, const QImage& image, const QRegion& dirty) = 0;
+    // Moves the window with the mouse until the button is released; returns then.
+    virtual void SystemMove(HWND window) = 0;
+    virtual void ReleaseCapture() = 0;
+
+    // The application window, which carries the taskbar entry: show (true) or hide.
+    virtual void ShowApplicationWindow(bool visible) = 0;
+
+    virtual TimerId StartTimer(int intervalMs, std::function<void()> tick) = 0;
+    virtual void StopTimer(TimerId timer) = 0;
+
+    virtual bool ShellNotifyIcon(std::uint32_t message, const NotifyIconData& data) = 0;
+
+    // Opens the menu at a screen point; returns the chosen entry's index, or -1. Modal.
+    virtual int PopupMenu(const std::vector<MenuEntry>& entries, Point at) = 0;
+    // Modal message box, centred on the screen; returns the modal result.
+    virtual int MessageBox(const std::string& title, const std::string& text, DialogType type,
+                           DialogButtons buttons) = 0;
+
+    virtual Point CursorPos() = 0;
+    virtual int ScreenWidth() = 0;
+    virtual int ScreenHeight() = 0;
+
+    // Runs the message loop until QuitMessageLoop.
+    virtual int RunMessageLoop() = 0;
+    virtual void QuitMessageLoop(int exitCode) = 0;
+};
+
+// The backend in use (platform::Current().Windows).
+IWindowSystem& WindowSystem();
+
+// Message windows: handles without a picture that receive messages, such as the
+// notification-area callback.
+HWND CreateChildWindowHandle(HWND parent);
+void DestroyWindowHandle(HWND window);
+using WindowProc = std::function<std::intptr_t(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam)>;
+void SetWindowProc(HWND window, WindowProc proc);
+// Delivers a message to the window's procedure; 0 when the window has none.
+std::intptr_t SendMessage(HWND window, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+#include "platform/fake/FakeWindowSystem.h"
+
+namespace platform {
+
+HWND FakeWindowSystem::CreateFormWindow(IWindowClient* client) {
+    HWND h = nextWindow_++;
+    Forms[h].Client = client;
+    return h;
+}
+
+void FakeWindowSystem::DestroyFormWindow(HWND window) { Forms.erase(window); }
+
+void FakeWindowSystem::SetWindowBounds(HWND window, int left, int top, int width, int height) {
+    FormWindow& f = Forms[window];
+    f.Left = left;
+    f.Top = top;
+    f.Width = width;
+    f.Height = height;
+}
+
+void FakeWindowSystem::SetWindowVisible(HWND window, bool visible) { Forms[window].Visible = visible; }
+
+void FakeWindowSystem::SetWindowMask(HWND window, const QRegion& region) { Forms[window].Mask = region; }
+
+void FakeWindowSystem::UpdateWindowImage(HWND window, const QImage& image, const QRegion&) {
+    FormWindow& f = Forms[window];
+    f.Image = image.copy();
+    ++f.ImageUpdates;
+}
+
+void FakeWindowSystem::SystemMove(HWND window) {
+    SystemMoves.push_back(window);
+    if (DropWindowAt) {
+        Point p = DropWindowAt(window);
+        FormWindow& f = Forms[window];
+        f.Left = p.x;
+        f.Top = p.y;
+    }
+}
+
+TimerId FakeWindowSystem::StartTimer(int intervalMs, std::function<void()> tick) {
+    TimerId id = nextTimer_++;
+    timers_[id] = Timer{intervalMs, now_ + intervalMs, std::move(tick)};
+    return id;
+}
+
+void FakeWindowSystem::StopTimer(TimerId timer) { timers_.erase(timer); }
+
+bool FakeWindowSystem::ShellNotifyIcon(std::uint32_t message, const NotifyIconData& data) {
+    NotifyCalls.push_back({message, data});
+    switch (message) {
+        case NIM_ADD: TrayIcons[data.Id] = data; return true;
+        case NIM_MODIFY:
+            if (!TrayIcons.count(data.Id)) return false;
+            TrayIcons[data.Id] = data;
+            return true;
+        case NIM_DELETE: return TrayIcons.erase(data.Id) > 0;
+        default: return false;
+    }
+}
+
+int FakeWindowSystem::PopupMenu(const std::vector<MenuEntry>& entries, Point at) {
+    Menus.push_back({entries, at});
+    return ChooseMenuEntry ? ChooseMenuEntry(Menus.back()) : -1;
+}
+
+int FakeWindowSystem::MessageBox(const std::string& title, const std::string& text, DialogType type,
+                                 DialogButtons buttons) {
+    MessageBoxes.push_back({title, text, type, buttons});
+    MessageBoxCall call = MessageBoxes.back();
+    if (AnswerMessageBox) return AnswerMessageBox(call);
+    return buttons == DialogButtons::YesNo ? mrNo : mrOk;
+}
+
+int FakeWindowSystem::RunMessageLoop() {
+    ++LoopRuns;
+    return 0;
+}
+
+void FakeWindowSystem::QuitMessageLoop(int) { QuitRequested = true; }
+
+void FakeWindowSystem::AdvanceTime(int ms) {
+    const std::int64_t target = now_ + ms;
+    for (;;) {
+        TimerId next = 0;
+        std::int64_t due = target + 1;
+        for (const auto& [id, t] : timers_)
+            if (t.Due < due) {
+                due = t.Due;
+                next = id;
+            }
+        if (next == 0) break;
+        now_ = due;
+        Timer& t = timers_[next];
+        t.Due = due + t.Interval;
+        std::function<void()> tick = t.Tick;  // the tick may stop its own timer
+        tick();
+    }
+    now_ = target;
+}
+
+void FakeWindowSystem::MouseDown(HWND window, int button, int x, int y) {
+    FormWindow& f = Forms[window];
+    Cursor = {f.Left + x, f.Top + y};
+    buttons_ |= 8u << button;
+    f.Client->WindowMouseDown(button, buttons_, x, y);
+}
+
+void FakeWindowSystem::MouseMove(HWND window, int x, int y, unsigned buttons) {
+    FormWindow& f = Forms[window];
+    Cursor = {f.Left + x, f.Top + y};
+    f.Client->WindowMouseMove(buttons != 0 ? buttons : buttons_, x, y);
+}
+
+void FakeWindowSystem::MouseUp(HWND window, int button, int x, int y) {
+    auto it = Forms.find(window);
+    if (it == Forms.end()) return;
+    Cursor = {it->second.Left + x, it->second.Top + y};
+    buttons_ &= ~(8u << button);
+    it->second.Client->WindowMouseUp(button, buttons_, x, y);
+}
+
+void FakeWindowSystem::Click(HWND window, int button, int x, int y) {
+    MouseDown(window, button, x, y);
+    MouseUp(window, button, x, y);
+}
+
+void FakeWindowSystem::RequestClose(HWND window) { Forms[window].Client->WindowCloseRequested(); }
+
+void FakeWindowSystem::EndSession(HWND window) { Forms[window].Client->WindowSystemEnding(); }
+
+}  // namespace platform

@@ -1,0 +1,341 @@
+#include "vcl/Forms.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "platform/Services.h"
+#include "rtl/SysUtils.h"
+#include "vcl/Menus.h"
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+std::string& programPath() {
+    static std::string path = "lignoscope";
+    return path;
+}
+bool haveWindows() { return platform::Current().Windows != nullptr; }
+}  // namespace
+
+void SetProgramPath(const std::string& path) { programPath() = path; }
+
+std::string DefaultApplicationTitle(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
+    for (std::size_t i = 1; i < name.size(); ++i)
+        name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    return name;
+}
+
+// ---- TCustomForm ----
+
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner), icon_(std::make_unique<TIcon>()) {
+    visible_ = false;
+    if (Application != nullptr) Application->RegisterFormUnderConstruction(this);
+}
+
+TCustomForm::~TCustomForm() {
+    // Components go first, while the form still exists for them to refer to.
+    ComponentState().Include(TComponentStateFlag::Destroying);
+    while (!Components().empty()) delete Components().back();
+    if (Application != nullptr) Application->NoteFormDestroyed(this);
+    if (handle_ != 0 && haveWindows()) {
+        platform::WindowSystem().DestroyFormWindow(handle_);
+        handle_ = 0;
+    }
+}
+
+void TCustomForm::SetColor(TColor c) {
+    if (c == color_) return;
+    color_ = c;
+    InvalidateRect(QRect(0, 0, width_, height_));
+}
+
+void TCustomForm::SetWindowState(TWindowState s) {
+    if (s == windowState_) return;
+    windowState_ = s;
+    if (s == TWindowState::wsNormal && HandleAllocated() && haveWindows())
+        platform::WindowSystem().SetWindowBounds(handle_, left_, top_, width_, height_);
+}
+
+void TCustomForm::SetVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    if (!haveWindows()) return;
+    if (v) {
+        Handle();
+        InvalidateRect(QRect(0, 0, width_, height_));
+        FlushPaint();
+    }
+    if (HandleAllocated()) platform::WindowSystem().SetWindowVisible(handle_, v);
+}
+
+void TCustomForm::SetBounds(int left, int top, int width, int height) {
+    bool resized = width != width_ || height != height_;
+    bool moved = left != left_ || top != top_;
+    TWinControl::SetBounds(left, top, width, height);
+    if ((resized || moved) && HandleAllocated() && haveWindows())
+        platform::WindowSystem().SetWindowBounds(handle_, left_, top_, width_, height_);
+    if (resized) {
+        InvalidateRect(QRect(0, 0, width_, height_));
+        if (OnResize) OnResize(this);
+    }
+}
+
+std::uintptr_t TCustomForm::CreateHandle() {
+    if (!haveWindows()) return platform::CreateChildWindowHandle(0);
+    std::uintptr_t h = platform::WindowSystem().CreateFormWindow(this);
+    platform::WindowSystem().SetWindowBounds(h, left_, top_, width_, height_);
+    return h;
+}
+
+void TCustomForm::Close() {
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose) OnClose(this, action);
+    if (action == TCloseAction::caNone) return;
+    if (Application != nullptr && Application->MainForm() == this)
+        Application->Terminate();
+    else
+        SetVisible(false);
+}
+
+void TCustomForm::DoCreate() {
+    if (!OnCreate) return;
+    try {
+        OnCreate(this);
+    } catch (...) {
+        if (Application != nullptr) Application->HandleException(std::current_exception());
+    }
+}
+
+void TCustomForm::InvalidateRect(const QRect& r) {
+    QRect clipped = r.intersected(QRect(0, 0, width_, height_));
+    if (!clipped.isEmpty()) dirty_ += clipped;
+}
+
+void TCustomForm::FlushPaint() {
+    if (dirty_.isEmpty() || width_ <= 0 || height_ <= 0) return;
+    if (picture_.size() != QSize(width_, height_)) {
+        picture_ = QImage(width_, height_, QImage::Format_RGB32);
+        picture_.fill(Qt::black);
+        dirty_ = QRegion(0, 0, width_, height_);
+    }
+    {
+        QPainter painter(&picture_);
+        painter.setClipRegion(dirty_);
+        QRgb rgb;
+        painter.fillRect(dirty_.boundingRect(), ColorToRgb(color_, rgb) ? QColor(rgb) : QColor(Qt::black));
+        PaintControls(painter, this, QPoint(0, 0));
+    }
+    QRegion changed = dirty_;
+    dirty_ = QRegion();
+    if (visible_ && HandleAllocated() && haveWindows())
+        platform::WindowSystem().UpdateWindowImage(handle_, picture_, changed);
+}
+
+void TCustomForm::PaintControls(QPainter& painter, TWinControl* parent, QPoint origin) {
+    for (TControl* c : parent->Controls()) {
+        if (!c->Visible()) continue;
+        QRect r = c->BoundsRect().translated(origin);
+        if (!painter.clipRegion().intersects(r)) continue;
+        painter.save();
+        painter.translate(r.topLeft());
+        painter.setClipRect(QRect(0, 0, r.width(), r.height()), Qt::IntersectClip);
+        c->Paint(painter);
+        painter.restore();
+        if (auto* w = dynamic_cast<TWinControl*>(c)) PaintControls(painter, w, r.topLeft());
+    }
+}
+
+TControl* TCustomForm::ControlAtPos(int x, int y) const {
+    const auto& list = Controls();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        TControl* c = *it;
+        if (c->Visible() && c->Enabled() && c->BoundsRect().contains(x, y)) return c;
+    }
+    return nullptr;
+}
+
+void TCustomForm::WndProc(TMessage& message) {
+    if (message.Msg == WM_SYSCOMMAND && (message.WParam & 0xFFF0) == SC_MOVE) {
+        if (haveWindows()) platform::WindowSystem().SystemMove(Handle());
+        message.Result = 0;
+        return;
+    }
+    TWinControl::WndProc(message);
+}
+
+namespace {
+TMouseButton toButton(int b) {
+    return b == 1 ? TMouseButton::mbRight : b == 2 ? TMouseButton::mbMiddle : TMouseButton::mbLeft;
+}
+TPopupMenu* menuFor(TControl* c, TCustomForm* form) {
+    for (TControl* p = c; p != nullptr; p = p->Parent())
+        if (p->PopupMenu != nullptr) return p->PopupMenu;
+    return form->PopupMenu;
+}
+}  // namespace
+
+void TCustomForm::WindowMouseDown(int button, unsigned shift, int x, int y) {
+    Application->Dispatch([&] {
+        TControl* target = ControlAtPos(x, y);
+        pressed_ = target;
+        TControl* receiver = target != nullptr ? target : this;
+        QPoint local = target != nullptr ? QPoint(x - target->Left(), y - target->Top()) : QPoint(x, y);
+        receiver->MouseDown(toButton(button), shift, local.x(), local.y());
+    });
+}
+
+void TCustomForm::WindowMouseMove(unsigned shift, int x, int y) {
+    Application->Dispatch([&] {
+        bool held = (shift & (ssLeft | ssRight | ssMiddle)) != 0;
+        TControl* target = held && pressed_ != nullptr ? pressed_ : ControlAtPos(x, y);
+        TControl* receiver = target != nullptr ? target : this;
+        QPoint local = target != nullptr ? QPoint(x - target->Left(), y - target->Top()) : QPoint(x, y);
+        receiver->MouseMove(shift, local.x(), local.y());
+    });
+}
+
+void TCustomForm::WindowMouseUp(int button, unsigned shift, int x, int y) {
+    Application->Dispatch([&] {
+        TControl* pressed = pressed_;
+        pressed_ = nullptr;
+        TControl* target = ControlAtPos(x, y);
+        TControl* receiver = pressed != nullptr ? pressed : this;
+        QPoint local = pressed != nullptr ? QPoint(x - pressed->Left(), y - pressed->Top()) : QPoint(x, y);
+        receiver->MouseUp(toButton(button), shift, local.x(), local.y());
+        if (button == 0 && target == pressed && target != nullptr) target->Click();
+        if (button == 1) {
+            if (TPopupMenu* menu = menuFor(target, this)) {
+                platform::Point at = platform::WindowSystem().CursorPos();
+                menu->Popup(at.x, at.y);
+            }
+        }
+    });
+}
+
+void TCustomForm::WindowCloseRequested() {
+    Application->Dispatch([this] { Close(); });
+}
+
+void TCustomForm::WindowMaximizeRequested() {
+    Application->Dispatch([this] {
+        windowState_ = TWindowState::wsMaximized;
+        if (OnResize) OnResize(this);
+    });
+}
+
+void TCustomForm::WindowSystemEnding() {
+    Application->Dispatch([] {
+        if (Application->OnEndSession) Application->OnEndSession();
+        Application->Terminate();
+    });
+}
+
+// ---- TApplication ----
+
+TApplication::TApplication() : TComponent(nullptr), handle_(platform::CreateChildWindowHandle(0)),
+                               icon_(std::make_unique<TIcon>()) {
+    Application = this;
+    if (Screen == nullptr) Screen = new TScreen;
+}
+
+TApplication::~TApplication() {
+    // Forms and their components are freed first (the tray icon is removed then).
+    ComponentState().Include(TComponentStateFlag::Destroying);
+    while (!Components().empty()) delete Components().back();
+    platform::DestroyWindowHandle(handle_);
+    if (Application == this) Application = nullptr;
+    delete Screen;
+    Screen = nullptr;
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::RegisterFormUnderConstruction(TCustomForm* form) {
+    forms_.push_back(form);
+    if (pendingReference_ != nullptr) {
+        *pendingReference_ = form;
+        pendingReference_ = nullptr;
+    }
+    if (creatingMain_) {
+        mainForm_ = form;
+        creatingMain_ = false;
+    }
+}
+
+void TApplication::NoteFormDestroyed(TCustomForm* form) {
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+    if (mainForm_ == form) mainForm_ = nullptr;
+}
+
+void TApplication::Run() {
+    if (mainForm_ != nullptr && ShowMainForm) mainForm_->SetVisible(true);
+    FlushAllPaints();
+    if (!terminated_ && platform::Current().Windows != nullptr) platform::WindowSystem().RunMessageLoop();
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    if (platform::Current().Windows != nullptr) platform::WindowSystem().QuitMessageLoop(0);
+}
+
+std::string TApplication::Title() const { return DefaultApplicationTitle(programPath()); }
+
+void TApplication::Dispatch(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+    FlushAllPaints();
+}
+
+void TApplication::HandleException(std::exception_ptr error) {
+    std::string message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message = "Exception inconnue";
+    }
+    ShowException(message);
+}
+
+void TApplication::ShowException(const std::string& message) {
+    if (OnErrorReported) OnErrorReported(message);
+    if (reporting_ || platform::Current().Windows == nullptr) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return;
+    }
+    reporting_ = true;
+    try {
+        platform::WindowSystem().MessageBox(Title(), message, platform::DialogType::Error,
+                                            platform::DialogButtons::Ok);
+    } catch (...) {
+        reporting_ = false;
+        throw;
+    }
+    reporting_ = false;
+}
+
+void TApplication::FlushAllPaints() {
+    for (TCustomForm* f : forms_) f->FlushPaint();
+}
+
+void TApplication::Activate() {
+    Dispatch([this] {
+        if (OnActivate) OnActivate(this);
+    });
+}
+
+int TScreen::Width() const {
+    return platform::Current().Windows != nullptr ? platform::WindowSystem().ScreenWidth() : 1024;
+}
+
+int TScreen::Height() const {
+    return platform::Current().Windows != nullptr ? platform::WindowSystem().ScreenHeight() : 768;
+}

@@ -1,0 +1,89 @@
+#include "vcl/StdCtrls.h"
+
+#include <QFontMetrics>
+
+#include "vcl/Forms.h"
+
+QFont ToQFont(const TFont& font) {
+    // "MS Sans Serif" is not on Linux: the nearest is the desktop's sans-serif at the same
+    // pixel height.
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(font.Height < 0 ? -font.Height : (font.Height > 0 ? font.Height : 11));
+    f.setHintingPreference(QFont::PreferFullHinting);
+    return f;
+}
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+    width_ = 65;
+    height_ = 17;
+}
+
+const TFont& TLabel::EffectiveFont() const {
+    if (!ParentFont) return font_;
+    if (TCustomForm* f = ParentForm()) return f->Font;
+    return font_;
+}
+
+void TLabel::SetCaption(const std::string& text) {
+    if (text == caption_) return;
+    caption_ = text;
+    Invalidate();
+    AdjustSize();
+}
+
+void TLabel::SetAutoSize(bool v) {
+    autoSize_ = v;
+    AdjustSize();
+}
+
+void TLabel::SetTransparent(bool v) {
+    if (v == transparent_) return;
+    transparent_ = v;
+    Invalidate();
+}
+
+void TLabel::SetColor(TColor c) {
+    ParentColor = false;
+    if (c == color_) return;
+    color_ = c;
+    Invalidate();
+}
+
+void TLabel::SetFont(const TFont& f) {
+    font_ = f;
+    ParentFont = false;
+    Invalidate();
+    AdjustSize();
+}
+
+void TLabel::AdjustSize() {
+    if (!autoSize_ || ComponentState().Contains(TComponentStateFlag::Loading)) return;
+    QFontMetrics metrics(ToQFont(EffectiveFont()));
+    QString text = QString::fromStdString(caption_);
+    int w = text.isEmpty() ? 0 : metrics.horizontalAdvance(text);
+    // The left edge stays put.
+    SetBounds(left_, top_, w, metrics.height());
+}
+
+void TLabel::Paint(QPainter& painter) {
+    if (!transparent_) {
+        QRgb rgb;
+        TColor background = ParentColor && ParentForm() != nullptr ? ParentForm()->Color() : color_;
+        if (ColorToRgb(background, rgb)) painter.fillRect(0, 0, width_, height_, QColor(rgb));
+    }
+    const TFont& font = EffectiveFont();
+    QRgb rgb;
+    if (!ColorToRgb(font.Color, rgb)) return;
+    painter.setFont(ToQFont(font));
+    painter.setPen(QColor(rgb));
+    int flags = Qt::AlignTop | Qt::TextSingleLine;
+    flags |= Alignment == TAlignment::taCenter ? Qt::AlignHCenter
+             : Alignment == TAlignment::taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
+    painter.drawText(QRect(0, 0, width_, height_), flags, QString::fromStdString(caption_));
+}
+
+void TLabel::Loaded() {
+    TGraphicControl::Loaded();
+    AdjustSize();
+}
