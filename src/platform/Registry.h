@@ -34,4 +34,7 @@ public:
 // Normalised form of a key path: no leading or trailing "\", lower case (ASCII).
 std::string NormaliseKeyPath(const std::string& key);
 
+// Normalised form of a value name: lower case (ASCII), otherwise whole, "\" included.
+std::string NormaliseValueName(const std::string& name);
+
 }  // namespace platform

@@ -1,0 +1,110 @@
+#include "platform/linux/RouteConnectionState.h"
+
+#include "platform/linux/TextScan.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// Route flag bits (linux/route.h). A reject route (unreachable, prohibit) is listed as a default
+// route but carries no traffic; the kernel shows IPv6 ones on "lo" and IPv4 ones on "*".
+constexpr std::uint32_t kRtfUp = 0x0001;
+constexpr std::uint32_t kRtfReject = 0x0200;
+
+// Table rows are about 150 characters; a longer row is not one we can read and is skipped.
+constexpr std::size_t kLineBufferSize = 512;
+
+bool IsUsableRouteFlags(std::optional<std::uint32_t> flags) {
+    return flags && (*flags & kRtfUp) != 0 && (*flags & kRtfReject) == 0;
+}
+
+// Calls handle(line) for each line of the file until it returns true. A missing or unreadable
+// file has no lines. Reads through one stack buffer: this runs every second.
+template <typename LineHandler>
+void ForEachLine(const std::string& path, LineHandler&& handle) {
+    std::FILE* file = std::fopen(path.c_str(), "re");
+    if (file == nullptr) return;
+    char line[kLineBufferSize];
+    bool skippingRest = false;  // inside a line too long for the buffer
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        const std::size_t length = std::strlen(line);
+        const bool endsLine = length > 0 && line[length - 1] == '\n';
+        if (skippingRest || (!endsLine && !std::feof(file))) {
+            skippingRest = !endsLine;
+            continue;
+        }
+        if (handle(std::string_view(line, length))) break;
+    }
+    std::fclose(file);
+}
+
+// /proc/net/route, after its header:
+// Iface Destination Gateway Flags RefCnt Use Metric Mask MTU Window IRTT (addresses in hex).
+std::optional<std::string_view> Ipv4DefaultRouteDevice(std::string_view line) {
+    std::string_view fields[8];
+    if (textscan::SplitFields(line, fields, 8) < 8) return std::nullopt;
+    const auto destination = textscan::ParseNumber<std::uint32_t>(fields[1], 16);
+    const auto mask = textscan::ParseNumber<std::uint32_t>(fields[7], 16);
+    if (destination != 0u || mask != 0u) return std::nullopt;
+    if (!IsUsableRouteFlags(textscan::ParseNumber<std::uint32_t>(fields[3], 16))) return std::nullopt;
+    return fields[0];
+}
+
+// /proc/net/ipv6_route, no header: destination (32 hex digits), its prefix length, source, its
+// prefix length, next hop, metric, reference count, use count, flags, device.
+std::optional<std::string_view> Ipv6DefaultRouteDevice(std::string_view line) {
+    std::string_view fields[10];
+    if (textscan::SplitFields(line, fields, 10) < 10) return std::nullopt;
+    const std::string_view destination = fields[0];
+    if (destination.size() != 32 || destination.find_first_not_of('0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    if (textscan::ParseNumber<std::uint32_t>(fields[1], 16) != 0u) return std::nullopt;
+    if (!IsUsableRouteFlags(textscan::ParseNumber<std::uint32_t>(fields[8], 16))) return std::nullopt;
+    return fields[9];
+}
+
+}  // namespace
+
+RouteConnectionState::RouteConnectionState(std::string procRoot, std::string sysRoot)
+    : ipv4RoutesPath_(procRoot + "/net/route"),
+      ipv6RoutesPath_(procRoot + "/net/ipv6_route"),
+      interfaces_(std::move(sysRoot)) {}
+
+int RouteConnectionState::InternetGetConnectedState(std::uint32_t* flags, std::uint32_t /*reserved*/) {
+    const auto connection = FindConnection();
+    if (flags != nullptr) *flags = connection.value_or(0);
+    return connection ? 1 : 0;
+}
+
+std::optional<std::uint32_t> RouteConnectionState::FindConnection() const {
+    // The first usable default route decides; IPv4 is looked at first.
+    std::optional<std::uint32_t> connection;
+    const auto consider = [&](std::optional<std::string_view> device) {
+        if (device) connection = ConnectionThrough(*device);
+        return connection.has_value();
+    };
+    bool header = true;
+    ForEachLine(ipv4RoutesPath_, [&](std::string_view line) {
+        return !std::exchange(header, false) && consider(Ipv4DefaultRouteDevice(line));
+    });
+    if (!connection) {
+        ForEachLine(ipv6RoutesPath_, [&](std::string_view line) { return consider(Ipv6DefaultRouteDevice(line)); });
+    }
+    return connection;
+}
+
+std::optional<std::uint32_t> RouteConnectionState::ConnectionThrough(std::string_view device) const {
+    const auto flags = interfaces_.Flags(device);
+    if (!flags || (*flags & kIffUp) == 0) return std::nullopt;
+    if (device == "lo" || (*flags & kIffLoopback) != 0) return std::nullopt;
+    const auto type = interfaces_.Type(device);
+    if (type == kArphrdLoopback) return std::nullopt;
+    return type == kArphrdPpp ? INTERNET_CONNECTION_MODEM : INTERNET_CONNECTION_LAN;
+}
+
+}  // namespace platform

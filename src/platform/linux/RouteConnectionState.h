@@ -1,0 +1,36 @@
+// The connected-state query on Linux: the machine counts as connected while the routing table
+// holds a usable default route, i.e. one that leaves through an interface that is up and is not
+// loopback. Only presence is checked (no gateway, no operstate: point-to-point links have no
+// gateway and PPP reports its operstate as "unknown").
+#pragma once
+
+#include "platform/Connection.h"
+#include "platform/linux/NetInterfaceFiles.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class RouteConnectionState : public IConnectionState {
+public:
+    // The roots are parameters so that tests can point them at fixture trees.
+    explicit RouteConnectionState(std::string procRoot = "/proc", std::string sysRoot = "/sys");
+
+    // 1 with INTERNET_CONNECTION_MODEM (PPP) or INTERNET_CONNECTION_LAN (anything else) written
+    // to *flags; 0 with 0 written when there is no usable default route.
+    int InternetGetConnectedState(std::uint32_t* flags, std::uint32_t reserved) override;
+
+private:
+    std::optional<std::uint32_t> FindConnection() const;
+    // The connection kind when a default route through `device` is usable.
+    std::optional<std::uint32_t> ConnectionThrough(std::string_view device) const;
+
+    std::string ipv4RoutesPath_;
+    std::string ipv6RoutesPath_;
+    NetInterfaceFiles interfaces_;
+};
+
+}  // namespace platform
