@@ -26,6 +26,12 @@ public:
     EIntOverflow();
 };
 
+// "Division par zéro": an integer division by zero.
+class EDivByZero : public Exception {
+public:
+    EDivByZero();
+};
+
 // Input/output failure of a text-file operation; ErrorCode is the platform's file error code
 // (2 not found, 3 bad name, 4 too many files, 5 access refused, 101 disk full, else errno).
 class EInOutError : public Exception {
@@ -62,7 +68,7 @@ std::int32_t CheckedAdd(std::int32_t a, std::int32_t b);
 std::int32_t CheckedSub(std::int32_t a, std::int32_t b);
 std::int32_t CheckedMul(std::int32_t a, std::int32_t b);
 std::int32_t CheckedNeg(std::int32_t a);
-std::int32_t CheckedDiv(std::int32_t a, std::int32_t b);  // truncates toward zero
+std::int32_t CheckedDiv(std::int32_t a, std::int32_t b);  // truncates toward zero; b = 0 raises EDivByZero
 
 // True when a regular file (not a directory) of that name exists; the name is resolved
 // against the current working directory.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "rtl/SysCalls.h"
+#include "rtl/SysUtils.h"
 
 struct TextFile {
     std::string Name;         // as bound, resolved against the working directory at each open
