@@ -4,6 +4,8 @@
 
 #include "rtl/SysUtils.h"
 
+void TPersistent::DefineProperties(TFiler&) {}
+
 TComponent::TComponent(TComponent* owner) : owner_(owner) {
     if (owner_ != nullptr) {
         if (owner_->Designing()) state_.Include(TComponentStateFlag::Designing);

@@ -13,7 +13,14 @@ public:
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
-class TPersistent : public TObject {};
+class TFiler;
+
+class TPersistent : public TObject {
+public:
+    // Declares the properties that a stored form carries beyond the published ones (binary
+    // data and the like), through the filer's Define... calls.
+    virtual void DefineProperties(TFiler& filer);
+};
 
 enum class TComponentStateFlag { Loading = 1, Designing = 2, Destroying = 4 };
 

@@ -47,6 +47,8 @@ TCustomForm::~TCustomForm() {
     }
 }
 
+TPublished TCustomForm::Published() { return {}; }
+
 void TCustomForm::SetColor(TColor c) {
     if (c == color_) return;
     color_ = c;

@@ -5,7 +5,9 @@
 #include <QRegion>
 #include <exception>
 #include <memory>
+#include <map>
 #include <string>
+#include <variant>
 
 #include "platform/Windows.h"
 #include "vcl/Controls.h"
@@ -17,6 +19,14 @@ enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
+
+// A form's published members, by name: the handlers a form resource binds to events, and the
+// fields that receive the components it creates.
+using TMethod = std::variant<TNotifyEvent, TCloseEvent, TMouseMoveEvent>;
+struct TPublished {
+    std::map<std::string, TMethod> Methods;
+    std::map<std::string, std::function<bool(TComponent*)>> Fields;  // false: wrong class
+};
 
 class TCustomForm : public TWinControl, private platform::IWindowClient {
 public:
@@ -55,6 +65,9 @@ public:
     TControl* ControlAtPos(int x, int y) const;
 
     void WndProc(TMessage& message) override;
+
+    // The members a form resource may name; a form class lists its own.
+    virtual TPublished Published();
 
 protected:
     std::uintptr_t CreateHandle() override;

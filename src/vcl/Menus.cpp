@@ -19,7 +19,7 @@ std::vector<std::string> TPopupMenu::DisplayCaptions() const {
                 unsigned char ch = static_cast<unsigned char>(caption[i]);
                 if (ch < 0x80 && std::isalnum(ch) && !taken.count(static_cast<char>(std::toupper(ch)))) {
                     taken.insert(static_cast<char>(std::toupper(ch)));
-                    caption.insert(i, "&");
+                    caption.insert(caption.begin() + static_cast<std::ptrdiff_t>(i), '&');
                     break;
                 }
             }
