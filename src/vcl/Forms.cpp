@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/Services.h"
+#include "platform/Shell.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Menus.h"
 
@@ -241,6 +242,7 @@ void TCustomForm::WindowSystemEnding() {
 TApplication::TApplication() : TComponent(nullptr), handle_(platform::CreateChildWindowHandle(0)),
                                icon_(std::make_unique<TIcon>()) {
     Application = this;
+    platform::RegisterApplicationWindow(handle_);
     if (Screen == nullptr) Screen = new TScreen;
 }
 

@@ -1,0 +1,111 @@
+#include "platform/Regions.h"
+
+#include <cstring>
+#include <map>
+
+namespace platform {
+namespace {
+
+struct RegionEntry {
+    QRegion Region;
+    bool OwnedByWindow = false;
+};
+
+std::map<HRGN, RegionEntry>& table() {
+    static std::map<HRGN, RegionEntry> regions;
+    return regions;
+}
+HRGN nextRegion = 0x3000;
+
+std::int32_t readI32(const std::uint8_t* p) {
+    std::uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+    std::int32_t out;
+    std::memcpy(&out, &v, 4);
+    return out;
+}
+
+void writeI32(std::uint8_t* p, std::int32_t value) {
+    std::uint32_t v;
+    std::memcpy(&v, &value, 4);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+HRGN ExtCreateRegion(const void*, std::uint32_t count, const std::uint8_t* data) {
+    if (data == nullptr || count < kRegionHeaderSize) return 0;
+    const std::int32_t headerSize = readI32(data);
+    const std::int32_t type = readI32(data + 4);
+    const std::int32_t rects = readI32(data + 8);
+    if (headerSize != static_cast<std::int32_t>(kRegionHeaderSize) || type != static_cast<std::int32_t>(RDH_RECTANGLES) ||
+        rects < 0 || static_cast<std::uint64_t>(rects) * 16 > count - kRegionHeaderSize)
+        return 0;
+    QRegion region;
+    for (std::int32_t i = 0; i < rects; ++i) {
+        const std::uint8_t* r = data + kRegionHeaderSize + 16 * static_cast<std::size_t>(i);
+        const std::int32_t left = readI32(r), top = readI32(r + 4), right = readI32(r + 8), bottom = readI32(r + 12);
+        if (right > left && bottom > top &&
+            static_cast<std::int64_t>(right) - left <= 1 << 20 && static_cast<std::int64_t>(bottom) - top <= 1 << 20)
+            region += QRect(left, top, right - left, bottom - top);
+    }
+    HRGN h = nextRegion++;
+    table()[h] = RegionEntry{region, false};
+    return h;
+}
+
+std::uint32_t GetRegionData(HRGN region, std::uint32_t size, std::uint8_t* buffer) {
+    auto it = table().find(region);
+    if (it == table().end()) return 0;
+    const QRegion& r = it->second.Region;
+    const std::uint32_t count = static_cast<std::uint32_t>(r.rectCount());
+    const std::uint32_t needed = kRegionHeaderSize + 16 * count;
+    if (size == 0 || buffer == nullptr) return needed;
+    if (size < needed) return 0;
+    const QRect bound = r.boundingRect();
+    writeI32(buffer, static_cast<std::int32_t>(kRegionHeaderSize));
+    writeI32(buffer + 4, static_cast<std::int32_t>(RDH_RECTANGLES));
+    writeI32(buffer + 8, static_cast<std::int32_t>(count));
+    writeI32(buffer + 12, static_cast<std::int32_t>(16 * count));
+    writeI32(buffer + 16, bound.left());
+    writeI32(buffer + 20, bound.top());
+    writeI32(buffer + 24, bound.left() + bound.width());
+    writeI32(buffer + 28, bound.top() + bound.height());
+    std::uint8_t* p = buffer + kRegionHeaderSize;
+    for (const QRect& rect : r) {
+        writeI32(p, rect.left());
+        writeI32(p + 4, rect.top());
+        writeI32(p + 8, rect.left() + rect.width());
+        writeI32(p + 12, rect.top() + rect.height());
+        p += 16;
+    }
+    return needed;
+}
+
+int SetWindowRgn(HWND window, HRGN region, bool) {
+    auto it = table().find(region);
+    QRegion mask = it != table().end() ? it->second.Region : QRegion();
+    if (it != table().end()) it->second.OwnedByWindow = true;
+    if (Current().Windows != nullptr) WindowSystem().SetWindowMask(window, mask);
+    return 1;
+}
+
+bool DeleteObject(HRGN region) {
+    auto it = table().find(region);
+    if (it == table().end() || it->second.OwnedByWindow) return false;
+    table().erase(it);
+    return true;
+}
+
+QRegion RegionOf(HRGN region) {
+    auto it = table().find(region);
+    return it == table().end() ? QRegion() : it->second.Region;
+}
+
+bool RegionOwnedByWindow(HRGN region) {
+    auto it = table().find(region);
+    return it != table().end() && it->second.OwnedByWindow;
+}
+
+std::size_t LiveRegionCount() { return table().size(); }
+
+}  // namespace platform

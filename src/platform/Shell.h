@@ -1,0 +1,36 @@
+// The shell and user calls that components name directly: the notification-area request, the
+// show state of the application window, and the cursor position.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Windows.h"
+
+namespace platform {
+
+// The notification-area request record: 88 bytes.
+struct NOTIFYICONDATAA {
+    std::uint32_t cbSize;
+    std::uint32_t hWnd;
+    std::uint32_t uID;
+    std::uint32_t uFlags;
+    std::uint32_t uCallbackMessage;
+    std::uint32_t hIcon;
+    char szTip[64];
+};
+static_assert(sizeof(NOTIFYICONDATAA) == 88);
+
+bool Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATAA* data);
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOW = 5;
+// On the application window: shows or hides its taskbar entry.
+bool ShowWindow(HWND window, int command);
+void RegisterApplicationWindow(HWND window);
+
+struct POINT {
+    std::int32_t x, y;
+};
+bool GetCursorPos(POINT* point);
+
+}  // namespace platform
