@@ -56,6 +56,7 @@ protected:
         ReinitialiserEtatUnite();
         app = std::make_unique<TApplication>();
         app->OnErrorReported = [this](const std::string& m) { errors.push_back(m); };
+        app->OnEndSession = [] { TerminaisonParLeSysteme(); };
     }
 
     void TearDown() override {

@@ -96,6 +96,11 @@ void DemarrageLog();
 void FinDeConnexion();
 void ReinitialiserLog();
 
+// ---- End of the program ----
+// The system ends the program (signal, session over): records the connection in progress,
+// then ends as "Quitter" does.
+void TerminaisonParLeSysteme();
+
 // ---- Dial-up statistics ----
 void DemarrageStatistiques();
 void RafraichirStatistiques();

@@ -1,6 +1,7 @@
 // Builds the elements of the main window with the values they hold before the first tick.
 #include "app/PiconeBarreTache.h"
 #include "app/Unit1.h"
+#include "app/Credit.h"
 
 namespace {
 TLabel* label(TForm1* form, const char* name, const char* caption, int l, int t, int w, int h, bool visible) {
@@ -38,7 +39,27 @@ void TForm1::CreateElements() {
     Shape1->SetBounds(40, 74, 11, 17);
     Shape1->SetBrushColor(clGreen);
     ImageList1 = new TImageList(this);
+    auto item = [this](const char* caption, void (TForm1::*handler)(TObject*)) {
+        auto* it = new TMenuItem(this);
+        it->Caption = caption;
+        it->OnClick = [this, handler](TObject* s) { (this->*handler)(s); };
+        PopupMenu1->Items.push_back(it);
+        return it;
+    };
+    PopupMenu1 = new TPopupMenu(this);
+    Rinitialiserlecompteur1 = item("Réinitialiser le compteur", &TForm1::Rinitialiserlecompteur1Click);
+    Rduite1 = item("Masquer", &TForm1::Rduite1Click);
+    Quitter1 = item("Quitter", &TForm1::Quitter1Click);
+    Quitter1->Break = TMenuBreak::mbBarBreak;
+    Aproposde1 = item("A propos de ...", &TForm1::Aproposde1Click);
+    PopupMenu = PopupMenu1;
+    OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
     PiconeBarreTache1 = new TPiconeBarreTache(this);
+    PiconeBarreTache1->SetMenuPop(PopupMenu1);
+    PiconeBarreTache1->SetPetiteIconeVisible(true);
+    PiconeBarreTache1->SetGrandeIconeVisible(false);
+    PiconeBarreTache1->SetHint(CreditLignoscope);
+    PiconeBarreTache1->Loaded();
     OnCreate = [this](TObject* s) { FormCreate(s); };
     DoCreate();
 }
