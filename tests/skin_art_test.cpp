@@ -1,0 +1,289 @@
+// The committed pictures: the skin bitmap read byte by byte against the window region, the tray
+// animation's image-list stream, and the application icon.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QImageReader>
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../tools/artgen/SkinRegion.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// resources/art beside tests/, found from the fixtures directory by name alone (it need not exist).
+const std::string kArt =
+    (std::filesystem::path(LIGNOSCOPE_FIXTURES).parent_path().parent_path() / "resources" / "art").string() + "/";
+
+Bytes ReadArt(const std::string& name) {
+    std::ifstream in(kArt + name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::uint32_t U16(const Bytes& b, std::size_t at) { return b.at(at) | (b.at(at + 1) << 8); }
+std::uint32_t U32(const Bytes& b, std::size_t at) { return U16(b, at) | (U16(b, at + 2) << 16); }
+std::int32_t I32(const Bytes& b, std::size_t at) { return static_cast<std::int32_t>(U32(b, at)); }
+
+// The fields of a BMP file's two headers that the pictures depend on.
+struct BmpHeader {
+    std::uint32_t fileSize, pixelOffset, infoSize;
+    std::int32_t width, height;
+    std::uint32_t planes, bitCount, compression;
+};
+
+BmpHeader ParseBmpHeader(const Bytes& b) {
+    EXPECT_EQ(b.at(0), 'B');
+    EXPECT_EQ(b.at(1), 'M');
+    return {U32(b, 2), U32(b, 10), U32(b, 14), I32(b, 18), I32(b, 22), U16(b, 26), U16(b, 28), U32(b, 30)};
+}
+
+struct Rgb {
+    int r, g, b;
+    bool black() const { return r == 0 && g == 0 && b == 0; }
+    bool whiteish() const { return r >= 230 && g >= 230 && b >= 230; }
+    double luma() const { return 0.299 * r + 0.587 * g + 0.114 * b; }
+    bool operator==(const Rgb&) const = default;
+};
+
+// The skin bitmap, decoded by hand from its bottom-up, 4-byte-padded 24-bit rows.
+class Skin {
+public:
+    explicit Skin(Bytes bytes) : bytes_(std::move(bytes)), header_(ParseBmpHeader(bytes_)) {}
+    const BmpHeader& header() const { return header_; }
+    Rgb at(int x, int y) const {
+        const std::size_t stride = (static_cast<std::size_t>(header_.width) * 3 + 3) / 4 * 4;
+        const std::size_t at = header_.pixelOffset + stride * static_cast<std::size_t>(header_.height - 1 - y) +
+                               static_cast<std::size_t>(x) * 3;
+        return {bytes_.at(at + 2), bytes_.at(at + 1), bytes_.at(at)};
+    }
+
+private:
+    Bytes bytes_;
+    BmpHeader header_;
+};
+
+// The region's extent in one row, [left, right), if the row has one.
+std::optional<skin::Rect> RowSpan(int row) {
+    for (const skin::Rect& r : skin::kRegionRects)
+        if (row >= r.top && row < r.bottom) return r;
+    return std::nullopt;
+}
+
+class SkinArtTest : public ::testing::Test {
+protected:
+    Skin skin{ReadArt("skin.bmp")};
+};
+
+TEST(SkinRegionTable, RectanglesRunTopToBottomAndFillTheirBounds) {
+    int nextTop = skin::kRegionBounds.top;
+    int left = skin::kRegionBounds.right, right = skin::kRegionBounds.left;
+    for (const skin::Rect& r : skin::kRegionRects) {
+        EXPECT_EQ(r.top, nextTop);
+        EXPECT_LT(r.top, r.bottom);
+        EXPECT_LT(r.left, r.right);
+        nextTop = r.bottom;
+        left = std::min(left, r.left);
+        right = std::max(right, r.right);
+    }
+    EXPECT_EQ(nextTop, skin::kRegionBounds.bottom);
+    EXPECT_EQ(left, skin::kRegionBounds.left);
+    EXPECT_EQ(right, skin::kRegionBounds.right);
+}
+
+TEST_F(SkinArtTest, IsAnUncompressedBottomUp24BitBitmapOfTheSkinSize) {
+    const BmpHeader& h = skin.header();
+    EXPECT_EQ(h.infoSize, 40u);
+    EXPECT_EQ(h.width, skin::kPictureWidth);
+    EXPECT_EQ(h.height, skin::kPictureHeight);  // positive: bottom-up
+    EXPECT_EQ(h.planes, 1u);
+    EXPECT_EQ(h.bitCount, 24u);
+    EXPECT_EQ(h.compression, 0u);  // BI_RGB
+    EXPECT_EQ(h.pixelOffset, 54u);
+    EXPECT_EQ(h.fileSize, 54u + 796u * 91u);
+    EXPECT_EQ(ReadArt("skin.bmp").size(), h.fileSize);
+    EXPECT_EQ(QImage(QString::fromStdString(kArt + "skin.bmp")).size(), QSize(265, 91));
+}
+
+// Every row is drawn exactly from one column left of the region to the region's last column,
+// without a black pixel in between, and the transparent colour (the bottom-left pixel) is black.
+TEST_F(SkinArtTest, EachRowCoversItsRegionSpanPlusOneColumnOnTheLeft) {
+    EXPECT_TRUE(skin.at(0, skin::kPictureHeight - 1).black());
+    for (int y = 0; y < skin::kPictureHeight; ++y) {
+        SCOPED_TRACE("row " + std::to_string(y));
+        const std::optional<skin::Rect> span = RowSpan(y);
+        ASSERT_EQ(span.has_value(), y < skin::kRegionBounds.bottom);
+        int firstDrawn = -1, lastDrawn = -1, blackInside = 0;
+        for (int x = 0; x < skin::kPictureWidth; ++x) {
+            const bool inside = span && x >= span->left - 1 && x < span->right;
+            if (skin.at(x, y).black()) {
+                if (inside) ++blackInside;
+                continue;
+            }
+            if (firstDrawn < 0) firstDrawn = x;
+            lastDrawn = x;
+        }
+        EXPECT_EQ(blackInside, 0);
+        if (span) {
+            EXPECT_EQ(firstDrawn, span->left - 1);
+            EXPECT_EQ(lastDrawn, span->right - 1);
+        } else {
+            EXPECT_EQ(firstDrawn, -1);
+        }
+    }
+}
+
+TEST_F(SkinArtTest, TabHasAFlatDarkBedForTheGauge) {
+    const Rgb bed = skin.at(179, 1);
+    EXPECT_LT(bed.luma(), 40);
+    for (int y = 1; y <= 10; ++y)
+        for (int x = 179; x <= 241; ++x) ASSERT_EQ(skin.at(x, y), bed) << x << "," << y;
+    // The frame around it is lighter, so the bed reads as a slot.
+    for (auto [x, y] : {std::pair{200, 0}, std::pair{200, 11}, std::pair{176, 5}})
+        EXPECT_GT(skin.at(x, y).luma(), bed.luma() + 60) << x << "," << y;
+}
+
+TEST_F(SkinArtTest, TextRowsOfThePanelStayDarkForWhiteText) {
+    for (int y = 16; y <= 44; ++y) {
+        const std::optional<skin::Rect> span = RowSpan(y);
+        ASSERT_TRUE(span);
+        // Away from the rim: the text never comes closer than this to the panel's sides.
+        for (int x = span->left + 6; x < span->right - 6; ++x)
+            ASSERT_LT(skin.at(x, y).luma(), 90) << x << "," << y;
+    }
+}
+
+TEST_F(SkinArtTest, ArrowIsWhiteAndStaysInItsBox) {
+    // Shaft top, shaft, head's shoulders and the body of the head.
+    for (auto [x, y] : {std::pair{44, 57}, std::pair{45, 57}, std::pair{44, 63}, std::pair{45, 68}, std::pair{43, 70},
+                        std::pair{46, 70}, std::pair{44, 75}, std::pair{45, 75}})
+        EXPECT_TRUE(skin.at(x, y).whiteish()) << x << "," << y;
+    for (int y = 48; y < skin::kRegionBounds.bottom; ++y)
+        for (int x = 0; x < skin::kPictureWidth; ++x) {
+            const bool inBox = x >= 42 && x <= 47 && y >= 57 && y <= 79;
+            if (!inBox) {
+                ASSERT_FALSE(skin.at(x, y).whiteish()) << x << "," << y;
+            }
+        }
+}
+
+// ---- tray animation -------------------------------------------------------------------------
+
+struct ImageList {
+    std::int32_t count = 0, width = 0, height = 0;
+    Bytes colour, mask;
+};
+
+ImageList ParseImageList(const Bytes& b) {
+    ImageList list;
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "LSIL");
+    list.count = I32(b, 4);
+    list.width = I32(b, 8);
+    list.height = I32(b, 12);
+    const std::size_t colourSize = U32(b, 16);
+    list.colour.assign(b.begin() + 20, b.begin() + 20 + static_cast<std::ptrdiff_t>(colourSize));
+    const std::size_t maskAt = 20 + colourSize;
+    const std::size_t maskSize = U32(b, maskAt);
+    list.mask.assign(b.begin() + static_cast<std::ptrdiff_t>(maskAt + 4),
+                     b.begin() + static_cast<std::ptrdiff_t>(maskAt + 4 + maskSize));
+    EXPECT_EQ(maskAt + 4 + maskSize, b.size()) << "trailing bytes";
+    return list;
+}
+
+TEST(TrayArt, ImageListHoldsThreeMaskedFramesOf16Pixels) {
+    const Bytes bytes = ReadArt("imagelist.bin");
+    ASSERT_GT(bytes.size(), 24u);
+    const ImageList list = ParseImageList(bytes);
+    EXPECT_EQ(list.count, 3);
+    EXPECT_EQ(list.width, 16);
+    EXPECT_EQ(list.height, 16);
+
+    const BmpHeader colourHeader = ParseBmpHeader(list.colour);
+    EXPECT_EQ(colourHeader.bitCount, 16u);
+    EXPECT_EQ(colourHeader.fileSize, list.colour.size());
+    const BmpHeader maskHeader = ParseBmpHeader(list.mask);
+    EXPECT_EQ(maskHeader.bitCount, 1u);
+    EXPECT_EQ(maskHeader.fileSize, list.mask.size());
+
+    const QImage colour = QImage::fromData(list.colour.data(), static_cast<int>(list.colour.size()), "BMP");
+    const QImage mask = QImage::fromData(list.mask.data(), static_cast<int>(list.mask.size()), "BMP");
+    ASSERT_EQ(colour.size(), QSize(48, 16));
+    ASSERT_EQ(mask.size(), QSize(48, 16));
+    auto transparent = [&](int x, int y) { return qGray(mask.pixel(x, y)) >= 128; };
+    std::vector<QImage> frames;
+    for (int f = 0; f < 3; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const int x0 = 16 * f;
+        for (auto [x, y] : {std::pair{0, 0}, std::pair{15, 0}, std::pair{0, 15}, std::pair{15, 15}})
+            EXPECT_TRUE(transparent(x0 + x, y)) << x << "," << y;
+        EXPECT_FALSE(transparent(x0 + 7, 8));
+        EXPECT_FALSE(transparent(x0 + 14, 14)) << "the shadow's corner";
+        frames.push_back(colour.copy(x0, 0, 16, 16));
+    }
+    EXPECT_NE(frames[0], frames[1]);
+    EXPECT_NE(frames[1], frames[2]);
+    EXPECT_NE(frames[0], frames[2]);
+}
+
+// ---- application icon -----------------------------------------------------------------------
+
+TEST(AppIconArt, IcoHoldsA32AndA16ImageOf16Colours) {
+    const Bytes b = ReadArt("mainicon.ico");
+    ASSERT_GE(b.size(), 6u + 2 * 16u);
+    EXPECT_EQ(U16(b, 0), 0u);
+    EXPECT_EQ(U16(b, 2), 1u);  // icon
+    ASSERT_EQ(U16(b, 4), 2u);
+    const int sizes[] = {32, 16};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("image " + std::to_string(i));
+        const std::size_t entry = 6 + 16 * static_cast<std::size_t>(i);
+        const int size = sizes[i];
+        EXPECT_EQ(b.at(entry), size);
+        EXPECT_EQ(b.at(entry + 1), size);
+        EXPECT_EQ(b.at(entry + 2), 16);     // colours
+        EXPECT_EQ(U16(b, entry + 6), 4u);  // bits per pixel
+        const std::size_t length = U32(b, entry + 8), at = U32(b, entry + 12);
+        ASSERT_LE(at + length, b.size());
+        // BITMAPINFOHEADER, height doubled for the AND mask, then 16 palette entries, the 4-bit
+        // colour rows and the 1-bit mask rows, each padded to 4 bytes.
+        EXPECT_EQ(U32(b, at), 40u);
+        EXPECT_EQ(I32(b, at + 4), size);
+        EXPECT_EQ(I32(b, at + 8), 2 * size);
+        EXPECT_EQ(U16(b, at + 14), 4u);
+        EXPECT_EQ(U32(b, at + 16), 0u);
+        const std::size_t xorRow = (size * 4 + 31) / 32 * 4, andRow = (size + 31) / 32 * 4;
+        EXPECT_EQ(length, 40 + 16 * 4 + (xorRow + andRow) * size);
+        // The standard palette: index 9 red, stored blue, green, red, 0.
+        EXPECT_EQ(U32(b, at + 40 + 9 * 4), 0x00FF0000u);
+        EXPECT_EQ(U32(b, at + 40 + 4 * 4), 0x00000080u);  // index 4: dark blue
+        // The top-left pixel is transparent: mask bit 1 on the top row (stored last).
+        const std::size_t andTopRow = at + 40 + 64 + xorRow * size + andRow * (size - 1);
+        EXPECT_TRUE(b.at(andTopRow) & 0x80);
+    }
+
+    QImageReader reader(QString::fromStdString(kArt + "mainicon.ico"));
+    EXPECT_EQ(reader.imageCount(), 2);
+    const QImage first = reader.read();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(qAlpha(first.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(first.pixel(16, 16)), 255);
+}
+
+TEST(AppIconArt, ThemePngsHaveTheirSizesAndTransparentCorners) {
+    for (int size : {16, 32, 48}) {
+        const QImage png(QString::fromStdString(kArt + "lignoscope-" + std::to_string(size) + ".png"));
+        ASSERT_EQ(png.size(), QSize(size, size)) << size;
+        EXPECT_TRUE(png.hasAlphaChannel()) << size;
+        EXPECT_EQ(qAlpha(png.pixel(0, 0)), 0) << size;
+        EXPECT_EQ(qAlpha(png.pixel(size - 1, 0)), 0) << size;
+    }
+}
+
+}  // namespace

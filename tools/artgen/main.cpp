@@ -1,0 +1,67 @@
+// Draws the program's pictures and writes them into the directory given on the command line:
+// the skin bitmap, the tray animation as an image-list stream, the application icon, and PNG
+// renderings of the tray frames and of the icon.
+#include <QImage>
+#include <cstdint>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "BmpEncode.h"
+#include "ByteWriter.h"
+#include "IcoEncode.h"
+#include "IconArt.h"
+#include "SkinArt.h"
+#include "TrayArt.h"
+
+namespace {
+
+void savePng(const QImage& image, const std::string& path) {
+    if (!image.save(QString::fromStdString(path), "PNG")) throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::uint8_t> imageListStream(const std::vector<QImage>& frames) {
+    const QImage strip = artgen::trayStrip(frames);
+    const auto colour = artgen::encodeBmp565(strip);
+    const auto mask = artgen::encodeMaskBmp(strip);
+    artgen::ByteWriter out;
+    out.text("LSIL");
+    out.i32(static_cast<std::int32_t>(frames.size()));
+    out.i32(artgen::kTrayFrameSize);
+    out.i32(artgen::kTrayFrameSize);
+    out.i32(static_cast<std::int32_t>(colour.size()));
+    out.append(colour);
+    out.i32(static_cast<std::int32_t>(mask.size()));
+    out.append(mask);
+    return out.bytes();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: lignoscope_artgen OUTPUT_DIRECTORY\n";
+        return 2;
+    }
+    const std::string dir = argv[1];
+    try {
+        artgen::writeFile(dir + "/skin.bmp", artgen::encodeBmp24(artgen::drawSkin()));
+
+        const std::vector<QImage> frames = artgen::drawTrayFrames();
+        artgen::writeFile(dir + "/imagelist.bin", imageListStream(frames));
+        for (std::size_t i = 0; i < frames.size(); ++i) savePng(frames[i], dir + "/tray" + std::to_string(i) + ".png");
+
+        const QImage icon32 = artgen::drawAppIcon(32);
+        const QImage icon16 = artgen::drawAppIcon(16);
+        artgen::writeFile(dir + "/mainicon.ico", artgen::encodeIco4({icon32, icon16}));
+        savePng(icon32, dir + "/mainicon-32.png");
+        savePng(icon16, dir + "/lignoscope-16.png");
+        savePng(icon32, dir + "/lignoscope-32.png");
+        savePng(artgen::drawAppIcon(48), dir + "/lignoscope-48.png");
+    } catch (const std::exception& e) {
+        std::cerr << "lignoscope_artgen: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
