@@ -1,0 +1,217 @@
+#include "vcl/FormLexer.h"
+
+#include <cstdio>
+
+#include "vcl/FormResource.h"
+
+namespace {
+
+bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool isIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isIdentChar(unsigned char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+int hexValue(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string describeChar(unsigned char c) {
+    if (c > ' ' && c < 0x7F) return Quoted(std::string(1, static_cast<char>(c)));
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "l'octet $%02X", c);
+    return buf;
+}
+
+}  // namespace
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+bool TFormToken::IsKeyword(const char* word) const { return Kind == TFormTokenKind::Identifier && SameName(Text, word); }
+
+std::string TFormToken::Describe() const {
+    switch (Kind) {
+        case TFormTokenKind::End: return "fin du texte";
+        case TFormTokenKind::Identifier: return Quoted(Text);
+        case TFormTokenKind::Integer: return "le nombre " + std::to_string(Integer);
+        case TFormTokenKind::StringPart:
+        case TFormTokenKind::CharCode: return "une chaîne";
+        case TFormTokenKind::Binary: return "des données binaires";
+        case TFormTokenKind::Symbol: return Quoted(Text);
+    }
+    return "?";
+}
+
+TFormLexer::TFormLexer(const std::string& text) : text_(text) {
+    // A byte-order mark is not part of the text.
+    if (text_.size() >= 3 && Ch(0) == 0xEF && Ch(1) == 0xBB && Ch(2) == 0xBF) pos_ = 3;
+    current_ = Scan();
+}
+
+unsigned char TFormLexer::Ch(std::size_t offset) const {
+    return pos_ + offset < text_.size() ? static_cast<unsigned char>(text_[pos_ + offset]) : 0;
+}
+
+void TFormLexer::SkipBlanks() {
+    while (!AtEnd() && isBlank(Ch())) {
+        if (Ch() == '\n') ++line_;
+        ++pos_;
+    }
+}
+
+TFormToken TFormLexer::Take() {
+    TFormToken taken = std::move(current_);
+    lastTokenLine_ = line_;
+    current_ = Scan();
+    return taken;
+}
+
+TFormToken TFormLexer::Scan() {
+    SkipBlanks();
+    if (AtEnd()) return TFormToken{TFormTokenKind::End, lastTokenLine_, {}, 0, {}};
+    unsigned char c = Ch();
+    if (isIdentStart(c)) return ScanIdentifier();
+    if (isDigit(c) || c == '$' || (c == '-' && (isDigit(Ch(1)) || Ch(1) == '$'))) return ScanNumber();
+    if (c == '\'') return ScanString();
+    if (c == '#') return ScanCharCode();
+    if (c == '{') return ScanBinary();
+    static const std::string symbols = "=:[],()<>+";
+    if (symbols.find(static_cast<char>(c)) != std::string::npos) {
+        ++pos_;
+        return TFormToken{TFormTokenKind::Symbol, line_, std::string(1, static_cast<char>(c)), 0, {}};
+    }
+    RaiseFormError(line_, "caractère inattendu : " + describeChar(c));
+}
+
+TFormToken TFormLexer::ScanIdentifier() {
+    TFormToken t{TFormTokenKind::Identifier, line_, {}, 0, {}};
+    std::size_t start = pos_;
+    for (;;) {
+        while (isIdentChar(Ch())) ++pos_;
+        // Dotted names (Font.Name); a dot not followed by a name is left to fail on its own.
+        if (Ch() == '.' && isIdentStart(Ch(1)))
+            ++pos_;
+        else
+            break;
+    }
+    t.Text = text_.substr(start, pos_ - start);
+    return t;
+}
+
+TFormToken TFormLexer::ScanNumber() {
+    TFormToken t{TFormTokenKind::Integer, line_, {}, 0, {}};
+    std::size_t start = pos_;
+    bool negative = Ch() == '-';
+    if (negative) ++pos_;
+    std::int64_t value = 0;
+    bool tooBig = false;
+    if (Ch() == '$') {
+        // Hexadecimal is a 32-bit pattern: $80000009 is negative. Leading zeros do not count.
+        ++pos_;
+        if (hexValue(Ch()) < 0) RaiseFormError(line_, "chiffre hexadécimal attendu après « $ »");
+        std::uint32_t bits = 0;
+        int significant = 0;
+        for (int h; (h = hexValue(Ch())) >= 0; ++pos_) {
+            if (significant > 0 || h != 0) ++significant;
+            if (significant > 8)
+                tooBig = true;
+            else
+                bits = bits << 4 | static_cast<std::uint32_t>(h);
+        }
+        value = static_cast<std::int32_t>(bits);
+    } else {
+        for (; isDigit(Ch()); ++pos_) {
+            if (value <= 2147483648LL) value = value * 10 + (Ch() - '0');
+            if (value > 2147483648LL) tooBig = true;
+        }
+    }
+    if (isIdentChar(Ch()) || Ch() == '.')
+        RaiseFormError(line_, "nombre mal formé : " + Quoted(text_.substr(start, pos_ - start + 1)));
+    if (negative) value = -value;
+    if (tooBig || value < INT32_MIN || value > INT32_MAX)
+        RaiseFormError(line_, "nombre hors limites : " + text_.substr(start, pos_ - start));
+    t.Integer = static_cast<std::int32_t>(value);
+    return t;
+}
+
+TFormToken TFormLexer::ScanString() {
+    TFormToken t{TFormTokenKind::StringPart, line_, {}, 0, {}};
+    ++pos_;  // opening quote
+    for (;;) {
+        if (AtEnd() || Ch() == '\n' || Ch() == '\r') RaiseFormError(t.Line, "chaîne non terminée");
+        if (Ch() == '\'') {
+            if (Ch(1) != '\'') break;
+            t.Text += '\'';
+            pos_ += 2;
+            continue;
+        }
+        t.Text += static_cast<char>(Ch());
+        ++pos_;
+    }
+    ++pos_;  // closing quote
+    return t;
+}
+
+TFormToken TFormLexer::ScanCharCode() {
+    TFormToken t{TFormTokenKind::CharCode, line_, {}, 0, {}};
+    ++pos_;  // '#'
+    bool hex = Ch() == '$';
+    if (hex) ++pos_;
+    std::uint32_t code = 0;
+    bool any = false, tooBig = false;
+    for (;;) {
+        int d = hex ? hexValue(Ch()) : (isDigit(Ch()) ? Ch() - '0' : -1);
+        if (d < 0) break;
+        any = true;
+        if (code <= 0x10FFFF) code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(d);
+        if (code > 0x10FFFF) tooBig = true;
+        ++pos_;
+    }
+    if (!any) RaiseFormError(line_, "code de caractère attendu après « # »");
+    if (tooBig || (code >= 0xD800 && code <= 0xDFFF))
+        RaiseFormError(line_, "code de caractère invalide : #" + std::string(hex ? "$" : "") +
+                                  (tooBig ? std::string("…") : std::to_string(code)));
+    AppendUtf8(t.Text, code);
+    return t;
+}
+
+TFormToken TFormLexer::ScanBinary() {
+    TFormToken t{TFormTokenKind::Binary, line_, {}, 0, {}};
+    ++pos_;  // '{'
+    int pending = -1;  // high nibble waiting for its low one
+    for (;;) {
+        SkipBlanks();
+        if (AtEnd()) RaiseFormError(t.Line, "« } » attendu pour les données binaires, fin du texte trouvée");
+        if (Ch() == '}') break;
+        int h = hexValue(Ch());
+        if (h < 0) RaiseFormError(line_, "chiffre hexadécimal attendu, " + describeChar(Ch()) + " trouvé");
+        if (pending < 0) {
+            pending = h;
+        } else {
+            t.Bytes.push_back(static_cast<std::uint8_t>(pending << 4 | h));
+            pending = -1;
+        }
+        ++pos_;
+    }
+    if (pending >= 0) RaiseFormError(line_, "nombre impair de chiffres hexadécimaux");
+    ++pos_;  // '}'
+    return t;
+}

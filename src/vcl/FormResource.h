@@ -1,0 +1,100 @@
+// Text form resources: a tree of objects, each with a name, a class name, properties and
+// nested objects, written as
+//
+//   object Form1: TForm1
+//     Caption = 'D'#233'bit' + ' :'
+//     Anchors = [akLeft, akTop]
+//     object Label1: TLabel
+//       Left = 8
+//     end
+//   end
+//
+// The parser only builds the tree; FormLoader creates the components from it.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rtl/SysUtils.h"
+#include "vcl/NameCompare.h"
+
+// Deepest nesting of objects, lists and collections that a resource may use.
+constexpr int kMaxFormNesting = 64;
+
+enum class TFormValueKind { Integer, String, Identifier, Set, Binary, List, Collection };
+
+struct TFormProperty;
+struct TFormCollectionItem;
+
+struct TFormValue {
+    TFormValueKind Kind = TFormValueKind::Integer;
+    int Line = 0;
+    std::int32_t Integer = 0;
+    std::string Text;                           // String (UTF-8) or Identifier
+    std::vector<std::string> Names;             // Set members, as written
+    std::vector<std::uint8_t> Bytes;            // Binary
+    std::vector<TFormValue> Items;              // List
+    std::vector<TFormCollectionItem> Elements;  // Collection
+
+    // Typed reads. A value of another kind raises EReadError "<expected> attendu, <found>
+    // trouvé", without a line: the caller knows which property it was reading.
+    std::int32_t AsInteger() const;
+    bool AsBoolean() const;  // the identifiers True and False
+    const std::string& AsString() const;
+    const std::string& AsIdentifier() const;
+    const std::vector<std::string>& AsSet() const;
+    const std::vector<std::uint8_t>& AsBinary() const;
+
+    // An identifier among `names` (without regard to case), as its enumerator.
+    template <typename E>
+    E AsEnum(std::initializer_list<std::pair<const char*, E>> names) const {
+        const std::string& id = AsIdentifier();
+        std::vector<std::string> allowed;
+        for (const auto& [name, value] : names) {
+            if (SameName(id, name)) return value;
+            allowed.emplace_back(name);
+        }
+        RaiseUnknownEnum(allowed);
+    }
+
+    // How the value is named in messages: "identificateur « clRed »", "nombre 12"…
+    std::string Describe() const;
+
+private:
+    [[noreturn]] void RaiseUnknownEnum(const std::vector<std::string>& allowed) const;
+};
+
+struct TFormProperty {
+    std::string Name;  // possibly dotted: Font.Name
+    TFormValue Value;
+    int Line = 0;
+};
+
+struct TFormCollectionItem {
+    std::vector<TFormProperty> Properties;
+    int Line = 0;
+};
+
+enum class TFormObjectKind { Object, Inherited, Inline };
+
+struct TFormObject {
+    TFormObjectKind Kind = TFormObjectKind::Object;
+    std::string Name;  // empty for an unnamed object
+    std::string ClassName;
+    int Line = 0;
+    std::vector<TFormProperty> Properties;  // in resource order
+    std::vector<TFormObject> Children;      // in resource order
+};
+
+// Parses a whole resource: one root object and nothing after it. Malformed text raises
+// EReadError naming the line.
+TFormObject ParseFormResource(const std::string& text);
+
+// EReadError "Ressource de fiche, ligne <line> : <what>".
+[[noreturn]] void RaiseFormError(int line, const std::string& what);
+
+// « text », the quoting of names in messages.
+std::string Quoted(const std::string& text);
