@@ -34,6 +34,9 @@ public:
     virtual void WindowMaximizeRequested() = 0;
     // The window system ends (X session gone, display lost).
     virtual void WindowSystemEnding() = 0;
+    // The window was moved by the window system (a system move): its new top-left, in screen
+    // pixels. Reported at each step of the move.
+    virtual void WindowMoved(int /*left*/, int /*top*/) {}
 };
 
 // The notification-area request record's fields that the window system uses.

@@ -1,0 +1,193 @@
+#include "platform/qt/QtWindowSystem.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+#include <QSessionManager>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+#include "platform/qt/EndingSignals.h"
+#include "platform/qt/FormWindow.h"
+#include "platform/qt/GuardedCall.h"
+#include "platform/qt/MessageBoxDialog.h"
+#include "platform/qt/PointerDrag.h"
+#include "platform/qt/PopupMenuWidget.h"
+
+namespace platform {
+
+QtWindowSystem::QtWindowSystem() : signals_(std::make_unique<EndingSignals>([this](int) { EndWindowSystem(); })) {
+#if QT_CONFIG(sessionmanager)
+    // The X session is ending: the session manager asks the program to save its data.
+    sessionEnding_ = QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest,
+                                      [this](QSessionManager&) { EndWindowSystem(); });
+#endif
+}
+
+QtWindowSystem::~QtWindowSystem() {
+    QObject::disconnect(sessionEnding_);
+    for (auto& [handle, form] : forms_) delete form.data();
+}
+
+FormWindow* QtWindowSystem::Find(HWND window) const {
+    auto it = forms_.find(window);
+    return it == forms_.end() ? nullptr : it->second.data();
+}
+
+QWidget* QtWindowSystem::FormWidget(HWND window) const { return Find(window); }
+
+// ---- form windows ----
+
+HWND QtWindowSystem::CreateFormWindow(IWindowClient* client) {
+    const HWND handle = nextWindow_++;
+    forms_[handle] = new FormWindow(client);
+    return handle;
+}
+
+void QtWindowSystem::DestroyFormWindow(HWND window) {
+    auto it = forms_.find(window);
+    if (it == forms_.end()) return;
+    FormWindow* form = it->second.data();
+    forms_.erase(it);
+    if (form == nullptr) return;
+    form->DetachClient();
+    form->hide();
+    // A form freed from one of its own window's events: Qt is still in that event.
+    if (form->InClientCall())
+        form->deleteLater();
+    else
+        delete form;
+}
+
+void QtWindowSystem::SetWindowBounds(HWND window, int left, int top, int width, int height) {
+    if (FormWindow* form = Find(window)) form->SetBounds(QRect(left, top, width, height));
+}
+
+void QtWindowSystem::SetWindowVisible(HWND window, bool visible) {
+    if (FormWindow* form = Find(window)) form->SetShown(visible);
+}
+
+void QtWindowSystem::SetWindowMask(HWND window, const QRegion& region) {
+    if (FormWindow* form = Find(window)) form->SetMaskRegion(region);
+}
+
+void QtWindowSystem::UpdateWindowImage(HWND window, const QImage& image, const QRegion& dirty) {
+    if (FormWindow* form = Find(window)) form->SetImage(image, dirty);
+}
+
+void QtWindowSystem::SystemMove(HWND window) {
+    FormWindow* form = Find(window);
+    if (form == nullptr || displayLost_) return;
+    QPointer<FormWindow> guard(form);
+    // The form hears each new place, so that its own idea of its position follows the drag.
+    FollowPointerUntilRelease(form, [guard](QPoint to) {
+        if (guard == nullptr || guard->Client() == nullptr) return;
+        GuardedCall("window move", [&] { guard->Client()->WindowMoved(to.x(), to.y()); });
+    });
+}
+
+void QtWindowSystem::ReleaseCapture() {
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+}
+
+// The form window never has a taskbar entry on Linux: the state is only kept.
+void QtWindowSystem::ShowApplicationWindow(bool visible) { applicationWindowVisible_ = visible; }
+
+// ---- timers ----
+
+TimerId QtWindowSystem::StartTimer(int intervalMs, std::function<void()> tick) {
+    const TimerId id = nextTimer_++;
+    auto timer = std::make_unique<QTimer>();
+    timer->setTimerType(Qt::CoarseTimer);
+    timer->setInterval(intervalMs);
+    QObject::connect(timer.get(), &QTimer::timeout, [this, id] {
+        auto it = timers_.find(id);
+        if (it == timers_.end()) return;
+        const std::function<void()> tick = it->second.Tick;  // the tick may stop its own timer
+        GuardedCall("timer", tick);
+    });
+    timer->start();
+    timers_[id] = Timer{std::move(timer), std::move(tick)};
+    return id;
+}
+
+void QtWindowSystem::StopTimer(TimerId timer) { timers_.erase(timer); }
+
+// ---- notification area ----
+
+bool QtWindowSystem::ShellNotifyIcon(std::uint32_t message, const NotifyIconData& data) {
+    switch (message) {
+        case NIM_ADD: return tray_.Add(data);
+        case NIM_MODIFY: return tray_.Modify(data);
+        case NIM_DELETE: return tray_.Delete(data);
+        default: return false;
+    }
+}
+
+// ---- modal windows ----
+
+int QtWindowSystem::PopupMenu(const std::vector<MenuEntry>& entries, Point at) {
+    if (displayLost_) return -1;
+    PopupMenuWidget menu(entries);
+    return menu.Exec(QPoint(at.x, at.y));
+}
+
+int QtWindowSystem::MessageBox(const std::string& title, const std::string& text, DialogType type,
+                               DialogButtons buttons) {
+    if (displayLost_) {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+        return buttons == DialogButtons::YesNo ? mrNo : mrOk;
+    }
+    std::unique_ptr<QMessageBox> box = CreateMessageBox(title, text, type, buttons);
+    return RunMessageBox(*box, buttons);
+}
+
+// ---- cursor and screen ----
+
+Point QtWindowSystem::CursorPos() {
+    const QPoint p = QCursor::pos();
+    return Point{p.x(), p.y()};
+}
+
+int QtWindowSystem::ScreenWidth() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().width() : 0;
+}
+
+int QtWindowSystem::ScreenHeight() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().height() : 0;
+}
+
+// ---- message loop ----
+
+int QtWindowSystem::RunMessageLoop() {
+    ++loopDepth_;
+    const int code = QApplication::exec();
+    --loopDepth_;
+    return code;
+}
+
+// exit(), not quit(): quit() first asks every window to close, and the form refuses.
+// exit() also ends the nested loops of an open menu or message box.
+void QtWindowSystem::QuitMessageLoop(int exitCode) { QCoreApplication::exit(exitCode); }
+
+void QtWindowSystem::EndWindowSystem() {
+    if (ending_) return;
+    ending_ = true;
+    for (auto& [handle, form] : forms_) {
+        if (form == nullptr || form->Client() == nullptr) continue;
+        IWindowClient* client = form->Client();
+        GuardedCall("system ending", [client] { client->WindowSystemEnding(); });
+        return;
+    }
+    QuitMessageLoop(0);
+}
+
+void QtWindowSystem::DisplayLost() {
+    displayLost_ = true;
+    EndWindowSystem();
+}
+
+}  // namespace platform

@@ -1,0 +1,562 @@
+// The Qt window system on Qt's offscreen platform: what a form window shows and reports, timers
+// in and out of modal loops, the popup menu's layout and choices, the tray icon's repeats and
+// presses, the message boxes' answers and the ways the message loop ends.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/qt/FormWindow.h"
+#include "platform/qt/MenuCaption.h"
+#include "platform/qt/MessageBoxDialog.h"
+#include "platform/qt/PopupMenuWidget.h"
+#include "platform/qt/QtWindowSystem.h"
+
+namespace platform {
+namespace {
+
+void RunEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs `action` from the event loop once the modal call that follows has started (unless
+// `context` is gone by then).
+void Later(int ms, std::function<void()> action, QObject* context = qApp) {
+    QTimer::singleShot(ms, context, std::move(action));
+}
+
+void PressKey(QWidget* target, int key, const QString& text = QString()) {
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+struct RecordingClient : IWindowClient {
+    struct Mouse {
+        std::string What;
+        int Button;
+        unsigned Shift;
+        int X, Y;
+    };
+    std::vector<Mouse> Events;
+    int CloseRequests = 0;
+    int Endings = 0;
+    std::function<void()> OnPress;
+
+    void WindowMouseDown(int button, unsigned shift, int x, int y) override {
+        Events.push_back({"down", button, shift, x, y});
+        if (OnPress) OnPress();
+    }
+    void WindowMouseMove(unsigned shift, int x, int y) override { Events.push_back({"move", -1, shift, x, y}); }
+    void WindowMouseUp(int button, unsigned shift, int x, int y) override {
+        Events.push_back({"up", button, shift, x, y});
+    }
+    void WindowCloseRequested() override { ++CloseRequests; }
+    void WindowMaximizeRequested() override {}
+    void WindowSystemEnding() override { ++Endings; }
+};
+
+// Records the regions the window repaints.
+struct PaintRecorder : QObject {
+    QRegion Painted;
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            Painted += static_cast<QPaintEvent*>(event)->region();
+            ++Paints;
+        }
+        return false;
+    }
+};
+
+QImage TwoColourImage(QSize size, QColor left, QColor right) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(right);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width() / 2; ++x) image.setPixelColor(x, y, left);
+    return image;
+}
+
+class QtBackend : public ::testing::Test {
+protected:
+    QtWindowSystem windows;
+    RecordingClient client;
+};
+
+// ---- form windows ----
+
+TEST_F(QtBackend, FormWindowShowsItsPictureClippedToItsMaskWherePlaced) {
+    HWND h = windows.CreateFormWindow(&client);
+    QWidget* w = windows.FormWidget(h);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::X11BypassWindowManagerHint));
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    // Hanging off the top edge of the screen, as the skin does.
+    windows.SetWindowBounds(h, 100, -48, 40, 60);
+    QRegion mask = QRegion(0, 0, 40, 50) + QRegion(10, 50, 20, 10);
+    windows.SetWindowMask(h, mask);
+    windows.UpdateWindowImage(h, TwoColourImage({40, 60}, Qt::red, Qt::blue), QRegion(0, 0, 40, 60));
+    windows.SetWindowVisible(h, true);
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->geometry(), QRect(100, -48, 40, 60));
+    EXPECT_EQ(w->mask(), mask);
+    QImage shown = w->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(35, 55), QColor(Qt::blue));
+
+    windows.SetWindowMask(h, QRegion());
+    EXPECT_TRUE(w->mask().isEmpty());
+    windows.SetWindowVisible(h, false);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(QtBackend, FormWindowRepaintsOnlyWhatChangedAndNothingWhenMoved) {
+    HWND h = windows.CreateFormWindow(&client);
+    QWidget* w = windows.FormWidget(h);
+    windows.SetWindowBounds(h, 10, 10, 40, 30);
+    windows.UpdateWindowImage(h, TwoColourImage({40, 30}, Qt::red, Qt::blue), QRegion(0, 0, 40, 30));
+    windows.SetWindowVisible(h, true);
+    RunEventsFor(50);
+
+    PaintRecorder recorder;
+    w->installEventFilter(&recorder);
+    const QRect dirty(2, 3, 5, 4);
+    windows.UpdateWindowImage(h, TwoColourImage({40, 30}, Qt::green, Qt::green), dirty);
+    RunEventsFor(50);
+    EXPECT_GE(recorder.Paints, 1);
+    EXPECT_EQ(recorder.Painted, QRegion(dirty));
+
+    recorder.Paints = 0;
+    for (int step = 1; step <= 5; ++step) windows.SetWindowBounds(h, 10 + step, 10, 40, 30);
+    RunEventsFor(50);
+    EXPECT_EQ(recorder.Paints, 0);
+    EXPECT_EQ(w->pos(), QPoint(15, 10));
+    w->removeEventFilter(&recorder);
+}
+
+TEST_F(QtBackend, MouseReachesTheFormWithButtonNumberAndShiftState) {
+    HWND h = windows.CreateFormWindow(&client);
+    QWidget* w = windows.FormWidget(h);
+    const struct {
+        QEvent::Type type;
+        Qt::MouseButton button;
+        Qt::MouseButtons held;  // after the event, as Qt reports them
+        Qt::KeyboardModifiers modifiers;
+        std::string what;
+        int number;
+        unsigned shift;
+    } cases[] = {
+        {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, "down", 0, 8},
+        {QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, Qt::ShiftModifier, "down", 1, 16 | 1},
+        {QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton | Qt::LeftButton, Qt::ControlModifier, "down",
+         2, 32 | 8 | 4},
+        {QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier, "down", 0, 8 | 2},
+        {QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, Qt::NoModifier, "up", 1, 0},
+        {QEvent::MouseButtonRelease, Qt::LeftButton, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, "up",
+         0, 16 | 1 | 4},
+        {QEvent::MouseMove, Qt::NoButton, Qt::NoButton, Qt::NoModifier, "move", -1, 0},
+        {QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::NoModifier, "move", -1, 8},
+    };
+    for (const auto& c : cases) {
+        client.Events.clear();
+        const QPointF at(7, 9);
+        QMouseEvent event(c.type, at, w->mapToGlobal(at), c.button, c.held, c.modifiers);
+        QCoreApplication::sendEvent(w, &event);
+        ASSERT_EQ(client.Events.size(), 1u) << c.what << " " << c.button;
+        const auto& got = client.Events.front();
+        EXPECT_EQ(got.What, c.what);
+        EXPECT_EQ(got.Button, c.number) << c.what << " " << c.button;
+        EXPECT_EQ(got.Shift, c.shift) << c.what << " " << c.button;
+        EXPECT_EQ(QPoint(got.X, got.Y), QPoint(7, 9));
+    }
+}
+
+TEST_F(QtBackend, CloseRequestGoesToTheFormAndTheWindowStays) {
+    HWND h = windows.CreateFormWindow(&client);
+    windows.SetWindowBounds(h, 0, 0, 20, 20);
+    windows.SetWindowVisible(h, true);
+    QWidget* w = windows.FormWidget(h);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(client.CloseRequests, 1);
+}
+
+TEST_F(QtBackend, FormMayDestroyItsWindowFromThatWindowsOwnEvent) {
+    HWND h = windows.CreateFormWindow(&client);
+    QPointer<QWidget> w = windows.FormWidget(h);
+    client.OnPress = [&] { windows.DestroyFormWindow(h); };
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    EXPECT_EQ(windows.FormWidget(h), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    windows.SetWindowBounds(h, 1, 1, 1, 1);  // a stale handle is ignored
+}
+
+// ---- timers ----
+
+TEST_F(QtBackend, TimerTicksAtItsIntervalUntilStopped) {
+    int ticks = 0;
+    TimerId id = windows.StartTimer(100, [&] { ++ticks; });
+    RunEventsFor(350);
+    EXPECT_GE(ticks, 2);
+    EXPECT_LE(ticks, 4);
+    windows.StopTimer(id);
+    const int stoppedAt = ticks;
+    RunEventsFor(250);
+    EXPECT_EQ(ticks, stoppedAt);
+}
+
+TEST_F(QtBackend, TimerMayStopItselfFromItsTick) {
+    int ticks = 0;
+    TimerId id = 0;
+    id = windows.StartTimer(10, [&] {
+        ++ticks;
+        windows.StopTimer(id);
+    });
+    RunEventsFor(100);
+    EXPECT_EQ(ticks, 1);
+}
+
+// ---- message boxes ----
+
+TEST_F(QtBackend, MessageBoxAnswersWithTheButtonAndTimersTickMeanwhile) {
+    const struct {
+        DialogButtons buttons;
+        int key;
+        int answer;
+    } cases[] = {
+        {DialogButtons::YesNo, Qt::Key_Return, mrYes},  // "Oui" is the default button
+        {DialogButtons::YesNo, Qt::Key_Escape, mrNo},
+        {DialogButtons::Ok, Qt::Key_Escape, mrOk},
+        {DialogButtons::Ok, Qt::Key_Return, mrOk},
+    };
+    for (const auto& c : cases) {
+        int ticks = 0;
+        TimerId id = windows.StartTimer(20, [&] { ++ticks; });
+        QPoint centre;
+        Later(150, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            centre = box->geometry().center();
+            PressKey(box, c.key);
+        });
+        EXPECT_EQ(windows.MessageBox("Titre", "Texte", DialogType::Confirmation, c.buttons), c.answer) << c.key;
+        const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        EXPECT_LE(std::abs(centre.x() - screenCentre.x()), 2) << "box not centred across the screen";
+        EXPECT_LE(std::abs(centre.y() - screenCentre.y()), 2) << "box not centred down the screen";
+        EXPECT_GE(ticks, 3) << "timers stopped while the box was open";
+        windows.StopTimer(id);
+    }
+}
+
+TEST(QtMessageBox, CarriesTitleTextIconAndFrenchButtons) {
+    auto box = CreateMessageBox("Lignoscope", "Effacer <b>tout</b> ?", DialogType::Confirmation, DialogButtons::YesNo);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Lignoscope"));
+    EXPECT_EQ(box->text(), QStringLiteral("Effacer <b>tout</b> ?"));
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_EQ(box->buttons().size(), 2);
+    EXPECT_EQ(box->defaultButton()->text(), QStringLiteral("&Oui"));
+    EXPECT_EQ(box->escapeButton()->text(), QStringLiteral("&Non"));
+
+    const struct {
+        DialogType type;
+        QMessageBox::Icon icon;
+    } icons[] = {{DialogType::Information, QMessageBox::Information},
+                 {DialogType::Error, QMessageBox::Critical}};
+    for (const auto& c : icons) {
+        auto ok = CreateMessageBox("t", "x", c.type, DialogButtons::Ok);
+        EXPECT_EQ(ok->icon(), c.icon);
+        ASSERT_EQ(ok->buttons().size(), 1);
+        EXPECT_EQ(ok->buttons().front()->text(), QStringLiteral("OK"));
+    }
+}
+
+// ---- popup menu ----
+
+TEST(QtMenuCaption, StripsMarksAndFindsTheAccessKey) {
+    const struct {
+        const char* caption;
+        const char* text;
+        int keyIndex;
+    } cases[] = {
+        {"&Quitter", "Quitter", 0},
+        {"Re&mise à zéro", "Remise à zéro", 2},
+        {"Sans clé", "Sans clé", -1},
+        {"Pierre && Paul", "Pierre & Paul", -1},
+        {"&&A&bc", "&Abc", 2},
+        {"&Un &deux", "Un deux", 0},  // only the first mark names the key
+        {"Fin&", "Fin", -1},
+        {"&Éteindre", "Éteindre", 0},
+    };
+    for (const auto& c : cases) {
+        MenuCaption parsed = ParseMenuCaption(c.caption);
+        EXPECT_EQ(parsed.Text, QString::fromUtf8(c.text)) << c.caption;
+        EXPECT_EQ(parsed.KeyIndex, c.keyIndex) << c.caption;
+    }
+    EXPECT_EQ(ParseMenuCaption("&Quitter").Key(), QLatin1Char('Q'));
+    EXPECT_TRUE(MatchesAccessKey(QLatin1Char('Q'), QLatin1Char('q')));
+    EXPECT_TRUE(MatchesAccessKey(ParseMenuCaption("&Éteindre").Key(), QString::fromUtf8("é").at(0)));
+    EXPECT_FALSE(MatchesAccessKey(QChar(), QLatin1Char('q')));
+}
+
+std::vector<MenuEntry> TwoColumnMenu() {
+    return {{"&Statistiques", false, true, true},
+            {"&Remise à zéro", false, false, false},
+            {"À &propos", true, false, true},
+            {"&Quitter", false, false, true}};
+}
+
+TEST(QtPopupMenu, BarBreakStartsASecondColumnPastAVerticalLine) {
+    PopupMenuWidget menu(TwoColumnMenu());
+    const auto& r = menu.EntryRects();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(r[0].x(), r[1].x());
+    EXPECT_EQ(r[2].x(), r[3].x());
+    EXPECT_EQ(r[0].y(), r[2].y());
+    EXPECT_EQ(r[1].y(), r[3].y());
+    EXPECT_LT(r[0].y(), r[1].y());
+    ASSERT_EQ(menu.ColumnSeparatorXs().size(), 1u);
+    const int line = menu.ColumnSeparatorXs().front();
+    EXPECT_GT(line, std::max(r[0].right(), r[1].right()));
+    EXPECT_LT(line, r[2].left());
+    EXPECT_TRUE(menu.rect().contains(r[3]));
+    EXPECT_EQ(menu.Column(1), 0);
+    EXPECT_EQ(menu.Column(2), 1);
+
+    // A bar break on the first entry starts no empty column.
+    PopupMenuWidget single({{"&A", true, false, true}, {"&B", false, false, true}});
+    EXPECT_TRUE(single.ColumnSeparatorXs().empty());
+    EXPECT_EQ(single.EntryRects()[0].x(), single.EntryRects()[1].x());
+
+    EXPECT_EQ(menu.objectName(), QStringLiteral("LignoscopePopupMenu"));
+    EXPECT_EQ(menu.windowTitle(), QStringLiteral("Menu"));
+}
+
+TEST(QtPopupMenu, KeyboardChoosesOrDismisses) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, QString>> keys;
+        int chosen;
+    } cases[] = {
+        {"enter on a disabled entry does nothing",
+         {{Qt::Key_Down, {}}, {Qt::Key_Down, {}}, {Qt::Key_Return, {}}, {Qt::Key_Escape, {}}},
+         -1},
+        {"down, enter", {{Qt::Key_Down, {}}, {Qt::Key_Return, {}}}, 0},
+        {"up wraps to the column's end",
+         {{Qt::Key_Down, {}}, {Qt::Key_Right, {}}, {Qt::Key_Up, {}}, {Qt::Key_Enter, {}}},
+         3},
+        {"right keeps the row", {{Qt::Key_Down, {}}, {Qt::Key_Down, {}}, {Qt::Key_Right, {}}, {Qt::Key_Return, {}}},
+         3},
+        {"left wraps round the columns", {{Qt::Key_Down, {}}, {Qt::Key_Left, {}}, {Qt::Key_Return, {}}}, 2},
+        {"access key, either case", {{Qt::Key_Q, QStringLiteral("q")}}, 3},
+        {"access key inside the caption", {{Qt::Key_P, QStringLiteral("P")}}, 2},
+        {"access key of a disabled entry", {{Qt::Key_R, QStringLiteral("r")}, {Qt::Key_Escape, {}}}, -1},
+        {"escape", {{Qt::Key_Escape, {}}}, -1},
+    };
+    for (const auto& c : cases) {
+        PopupMenuWidget menu(TwoColumnMenu());
+        Later(0, [&] {
+            for (const auto& [key, text] : c.keys)
+                if (menu.isVisible()) PressKey(&menu, key, text);
+            menu.close();  // a sequence that chose nothing must not leave the test waiting
+        });
+        EXPECT_EQ(menu.Exec(QPoint(20, 20)), c.chosen) << c.name;
+        EXPECT_FALSE(menu.isVisible());
+    }
+}
+
+TEST(QtPopupMenu, MouseChoosesOnReleaseOnceArmedAndDismissesOutside) {
+    PopupMenuWidget menu(TwoColumnMenu());
+    const QPoint onQuit = menu.EntryRects()[3].center();
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), QPointF(menu.mapToGlobal(at)), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(&menu, &event);
+    };
+
+    Later(0, [&] {
+        // The release of the click that opened the menu picks nothing, even over an entry.
+        send(QEvent::MouseButtonRelease, onQuit, Qt::NoButton);
+        EXPECT_TRUE(menu.isVisible());
+        send(QEvent::MouseMove, onQuit + QPoint(1, 0), Qt::NoButton);
+        EXPECT_EQ(menu.Highlighted(), 3);
+        send(QEvent::MouseButtonPress, menu.EntryRects()[1].center(), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, menu.EntryRects()[1].center(), Qt::NoButton);  // disabled
+        EXPECT_TRUE(menu.isVisible());
+        send(QEvent::MouseButtonPress, onQuit, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, onQuit, Qt::NoButton);
+    });
+    EXPECT_EQ(menu.Exec(QPoint(30, 30)), 3);
+
+    Later(0, [&] { send(QEvent::MouseButtonPress, QPoint(-5, -5), Qt::LeftButton); });
+    EXPECT_EQ(menu.Exec(QPoint(30, 30)), -1);
+}
+
+TEST(QtPopupMenu, StaysOnTheScreen) {
+    const QRect screen(0, 0, 800, 600);
+    const QSize size(200, 100);
+    const struct {
+        QPoint at;
+        QPoint placed;
+    } cases[] = {
+        {{10, 20}, {10, 20}},      // fits
+        {{700, 20}, {500, 20}},    // right edge overflows: opens to the left of the point
+        {{750, 560}, {550, 460}},  // bottom right corner, as from a tray icon
+        {{150, 580}, {150, 480}},
+        {{-30, -10}, {0, 0}},
+        {{100, 550}, {100, 450}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PopupMenuWidget::PlaceOnScreen(c.at, size, screen), c.placed) << c.at.x();
+    // Wider than the point leaves room for on either side: pushed back onto the screen.
+    EXPECT_EQ(PopupMenuWidget::PlaceOnScreen({100, 0}, QSize(750, 50), screen), QPoint(50, 0));
+}
+
+// ---- tray icons ----
+
+struct MessageWindow {
+    HWND Handle = CreateChildWindowHandle(0);
+    std::vector<std::pair<unsigned, std::intptr_t>> Received;
+    std::function<void()> OnMessage;
+    MessageWindow() {
+        SetWindowProc(Handle, [this](unsigned msg, std::uintptr_t, std::intptr_t lParam) -> std::intptr_t {
+            Received.emplace_back(msg, lParam);
+            if (OnMessage) OnMessage();
+            return 0;
+        });
+    }
+    ~MessageWindow() { DestroyWindowHandle(Handle); }
+};
+
+QImage SolidIcon(QColor colour) {
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+TEST_F(QtBackend, TrayIconChangesOnlyWhenPictureOrTipDo) {
+    MessageWindow target;
+    const HICON green = CreateIconHandle(SolidIcon(Qt::green));
+    const HICON sameGreen = CreateIconHandle(SolidIcon(Qt::green));
+    const HICON red = CreateIconHandle(SolidIcon(Qt::red));
+    NotifyIconData data{target.Handle, 1, NIF_MESSAGE | NIF_ICON | NIF_TIP, 0x8001, green, "Connecté"};
+
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_ADD, data));
+    EXPECT_FALSE(windows.ShellNotifyIcon(NIM_ADD, data));
+    QSystemTrayIcon* icon = windows.Tray().Find(target.Handle, 1);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->toolTip(), QString::fromUtf8("Connecté"));
+    EXPECT_FALSE(icon->icon().isNull());
+    EXPECT_EQ(windows.Tray().IconChanges(), 1);
+
+    // The program sends the same request every second, even through another handle.
+    EXPECT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
+    data.Icon = sameGreen;
+    EXPECT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
+    EXPECT_EQ(windows.Tray().IconChanges(), 1);
+
+    data.Icon = red;
+    data.Tip = "Déconnecté";
+    EXPECT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
+    EXPECT_EQ(windows.Tray().IconChanges(), 2);
+    EXPECT_EQ(icon->toolTip(), QString::fromUtf8("Déconnecté"));
+
+    // Fields not flagged are left alone.
+    data.Flags = NIF_TIP;
+    data.Icon = green;
+    data.Tip = "Autre";
+    EXPECT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
+    EXPECT_EQ(windows.Tray().IconChanges(), 2);
+    EXPECT_EQ(icon->toolTip(), QStringLiteral("Autre"));
+
+    NotifyIconData other = data;
+    other.Id = 2;
+    EXPECT_FALSE(windows.ShellNotifyIcon(NIM_MODIFY, other));
+    EXPECT_FALSE(windows.ShellNotifyIcon(NIM_DELETE, other));
+    EXPECT_TRUE(windows.ShellNotifyIcon(NIM_DELETE, data));
+    EXPECT_EQ(windows.Tray().Find(target.Handle, 1), nullptr);
+    EXPECT_FALSE(windows.ShellNotifyIcon(NIM_DELETE, data));
+
+    for (HICON h : {green, sameGreen, red}) DestroyIconHandle(h);
+}
+
+TEST_F(QtBackend, TrayIconPressReachesTheMessageWindowAsItsCallback) {
+    MessageWindow target;
+    NotifyIconData data{target.Handle, 7, NIF_MESSAGE | NIF_ICON | NIF_TIP, 0x8123, 0, "Lignoscope"};
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_ADD, data));
+    QSystemTrayIcon* icon = windows.Tray().Find(target.Handle, 7);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->icon().isNull()) << "an icon with no picture shows nothing in a tray";
+    EXPECT_EQ(icon->contextMenu(), nullptr);
+
+    emit icon->activated(QSystemTrayIcon::Context);
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    using Got = std::vector<std::pair<unsigned, std::intptr_t>>;
+    EXPECT_EQ(target.Received, (Got{{0x8123u, 0x0204}, {0x8123u, 0x0201}}));
+
+    // The program may remove the icon from its own handler.
+    target.OnMessage = [&] { windows.ShellNotifyIcon(NIM_DELETE, data); };
+    emit icon->activated(QSystemTrayIcon::Context);
+    EXPECT_EQ(windows.Tray().Find(target.Handle, 7), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ---- the message loop and its end ----
+
+TEST_F(QtBackend, QuitEndsTheLoopWithItsCodeEvenFromAnOpenMenu) {
+    Later(0, [&] { windows.QuitMessageLoop(7); });
+    EXPECT_EQ(windows.RunMessageLoop(), 7);
+
+    int menuAnswer = 0;
+    Later(0, [&] { menuAnswer = windows.PopupMenu(TwoColumnMenu(), Point{10, 10}); });
+    Later(100, [&] { windows.QuitMessageLoop(3); });
+    EXPECT_EQ(windows.RunMessageLoop(), 3);
+    EXPECT_EQ(menuAnswer, -1);
+    EXPECT_FALSE(windows.MessageLoopRunning());
+}
+
+TEST_F(QtBackend, TerminationSignalReachesTheFirstFormOnce) {
+    RecordingClient second;
+    windows.CreateFormWindow(&client);
+    windows.CreateFormWindow(&second);
+    for (int signal : {SIGTERM, SIGHUP}) {
+        Later(0, [signal] { std::raise(signal); });
+        RunEventsFor(100);
+    }
+    EXPECT_EQ(client.Endings, 1);
+    EXPECT_EQ(second.Endings, 0);
+}
+
+TEST(QtEnding, SignalWithNoFormEndsTheLoop) {
+    QtWindowSystem windows;
+    QObject fallback;
+    Later(0, [] { std::raise(SIGINT); });
+    Later(2000, [&] { windows.QuitMessageLoop(99); }, &fallback);  // only if the signal went unheard
+    EXPECT_EQ(windows.RunMessageLoop(), 0);
+}
+
+}  // namespace
+}  // namespace platform
