@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Resources.h"
 #include "app/Unit1.h"
 #include "platform/Services.h"
 #include "platform/fake/FakeConnectionState.h"
@@ -55,6 +56,7 @@ protected:
         SetNowProvider([] { return EncodeDateTime(2026, 12, 17, 9, 5, 3, 0); });
         ReinitialiserEtatUnite();
         app = std::make_unique<TApplication>();
+        app->Icon()->SetImage(MainIcon(16));
         app->OnErrorReported = [this](const std::string& m) { errors.push_back(m); };
         app->OnEndSession = [] { TerminaisonParLeSysteme(); };
     }

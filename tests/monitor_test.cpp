@@ -21,6 +21,8 @@ protected:
         WriteLog("01/01/2026 08:00:00\r\n3600\r\n");
         CreateForm();
         ASSERT_TRUE(errors.empty()) << errors.front();
+        // Plain frames in place of the drawn ones, so that each is known by its colour.
+        Form1->ImageList1->Clear();
         Form1->ImageList1->Add(Frame(qRgb(255, 0, 0)));
         Form1->ImageList1->Add(Frame(qRgb(0, 255, 0)));
         Form1->ImageList1->Add(Frame(qRgb(0, 0, 255)));

@@ -57,8 +57,7 @@ public:
     void origineClick(TObject* sender);
     void CoolForm1MouseMove(TObject* sender, TShiftState shift, int x, int y);
 
-private:
-    void CreateElements();
+    TPublished Published() override;
 };
 
 extern TForm1* Form1;

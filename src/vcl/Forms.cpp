@@ -88,6 +88,12 @@ void TCustomForm::SetBounds(int left, int top, int width, int height) {
 }
 
 std::uintptr_t TCustomForm::CreateHandle() {
+    // A default position is the window system's choice: for a borderless window, the
+    // screen's top-left corner.
+    if (Position == TPosition::poDefault) {
+        left_ = 0;
+        top_ = 0;
+    }
     if (!haveWindows()) return platform::CreateChildWindowHandle(0);
     std::uintptr_t h = platform::WindowSystem().CreateFormWindow(this);
     platform::WindowSystem().SetWindowBounds(h, left_, top_, width_, height_);
@@ -230,6 +236,13 @@ void TCustomForm::WindowMaximizeRequested() {
     });
 }
 
+void TCustomForm::WindowMoved(int left, int top) {
+    // The window system moved the window (a drag): the form takes the new place as its own, so
+    // that the next step of the crawl goes on from there.
+    left_ = left;
+    top_ = top;
+}
+
 void TCustomForm::WindowSystemEnding() {
     Application->Dispatch([] {
         if (Application->OnEndSession) Application->OnEndSession();
@@ -263,10 +276,6 @@ void TApplication::RegisterFormUnderConstruction(TCustomForm* form) {
     if (pendingReference_ != nullptr) {
         *pendingReference_ = form;
         pendingReference_ = nullptr;
-    }
-    if (creatingMain_) {
-        mainForm_ = form;
-        creatingMain_ = false;
     }
 }
 

@@ -82,6 +82,7 @@ private:
     void WindowCloseRequested() override;
     void WindowMaximizeRequested() override;
     void WindowSystemEnding() override;
+    void WindowMoved(int left, int top) override;
 
     void PaintControls(QPainter& painter, TWinControl* parent, QPoint origin);
 
@@ -108,11 +109,12 @@ public:
     // while it is built reaches it. The first form becomes the main form.
     template <typename T>
     void CreateForm(T*& reference) {
-        creatingMain_ = (mainForm_ == nullptr);
         pendingReference_ = reinterpret_cast<void**>(&reference);
         T* form = new T(this);
         pendingReference_ = nullptr;
         reference = form;
+        // The main form is known only once it is complete: while it is read, components that
+        // ask for it find none.
         if (mainForm_ == nullptr) mainForm_ = form;
     }
     // Called by a form's constructor, before it builds anything.
@@ -146,7 +148,6 @@ public:
 
 private:
     TCustomForm* mainForm_ = nullptr;
-    bool creatingMain_ = false;
     void** pendingReference_ = nullptr;
     bool terminated_ = false;
     bool reporting_ = false;

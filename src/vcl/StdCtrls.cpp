@@ -5,9 +5,9 @@
 #include "vcl/Forms.h"
 
 QFont ToQFont(const TFont& font) {
-    // "MS Sans Serif" is not on Linux: the nearest is the desktop's sans-serif at the same
-    // pixel height.
-    QFont f(QStringLiteral("DejaVu Sans"));
+    // "MS Sans Serif" is not on Linux: Liberation Sans at the same pixel height is the
+    // nearest in width, so the labels' texts fit the places the layout gives them.
+    QFont f(QStringLiteral("Liberation Sans"));
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(font.Height < 0 ? -font.Height : (font.Height > 0 ? font.Height : 11));
     f.setHintingPreference(QFont::PreferFullHinting);

@@ -35,6 +35,7 @@ void FakeWindowSystem::SystemMove(HWND window) {
         FormWindow& f = Forms[window];
         f.Left = p.x;
         f.Top = p.y;
+        if (f.Client != nullptr) f.Client->WindowMoved(p.x, p.y);
     }
 }
 
