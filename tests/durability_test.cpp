@@ -1,0 +1,411 @@
+// The log's promise, at the program level: whatever system call of a write fails, the seconds of
+// a connection reach the file exactly once when the fault is gone, a failed write leaves the
+// previous file byte for byte, and the user is told why in French. Also a whole simulated day of
+// random connections, and the system ending the program while the log cannot be written.
+#include <fcntl.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "rtl/SysCalls.h"
+#include "rtl/SysUtils.h"
+
+namespace {
+
+// The system calls of one log write, in the order they run.
+enum class Step { OpenTemporary, Write, Fsync, Close, Rename, DirectoryFlush };
+
+const char* NameOf(Step step) {
+    switch (step) {
+        case Step::OpenTemporary: return "open";
+        case Step::Write: return "write";
+        case Step::Fsync: return "fsync";
+        case Step::Close: return "close";
+        case Step::Rename: return "rename";
+        case Step::DirectoryFlush: return "directory fsync";
+    }
+    return "?";
+}
+
+const Step kFailingSteps[] = {Step::OpenTemporary, Step::Write, Step::Fsync, Step::Close, Step::Rename};
+
+struct ErrorCase {
+    int err;
+    const char* message;  // the text of the error report
+};
+const ErrorCase kErrors[] = {
+    {ENOSPC, "Disque plein"},
+    {EIO, "Erreur E/S 5"},
+    {EACCES, "Accès au fichier refusé"},
+};
+
+// Makes one step of every log write fail with `err` for as long as it lives, then puts the real
+// calls back. Opening fails for files only (the temporary one and the in-place fallback, so that
+// the write really fails), the directory flush only for the directory's descriptor.
+class InjectedFault {
+public:
+    InjectedFault(Step step, int err) : state_(std::make_shared<State>()) {
+        const SysCalls real = SysCalls::Real();
+        SysCalls calls = real;
+        auto state = state_;
+        auto fail = [state, err] {
+            ++state->injected;
+            errno = err;
+        };
+        switch (step) {
+            case Step::OpenTemporary:
+                calls.open = [=](const char* path, int flags, mode_t mode) {
+                    if ((flags & O_DIRECTORY) != 0) return real.open(path, flags, mode);
+                    fail();
+                    return -1;
+                };
+                break;
+            case Step::Write:
+                calls.write = [=](int, const void*, size_t) {
+                    fail();
+                    return ssize_t{-1};
+                };
+                break;
+            case Step::Fsync:
+                calls.fsync = [=](int) {
+                    fail();
+                    return -1;
+                };
+                break;
+            case Step::Close:
+                // Linux releases the descriptor even when close reports an error.
+                calls.close = [=](int fd) {
+                    real.close(fd);
+                    fail();
+                    return -1;
+                };
+                break;
+            case Step::Rename:
+                calls.rename = [=](const char*, const char*) {
+                    fail();
+                    return -1;
+                };
+                break;
+            case Step::DirectoryFlush:
+                calls.open = [=](const char* path, int flags, mode_t mode) {
+                    const int fd = real.open(path, flags, mode);
+                    if ((flags & O_DIRECTORY) != 0) state->directoryFd = fd;
+                    return fd;
+                };
+                calls.fsync = [=](int fd) {
+                    if (fd != state->directoryFd) return real.fsync(fd);
+                    fail();
+                    return -1;
+                };
+                break;
+        }
+        ActiveSysCalls() = calls;
+    }
+    ~InjectedFault() { ActiveSysCalls() = SysCalls::Real(); }
+    InjectedFault(const InjectedFault&) = delete;
+    InjectedFault& operator=(const InjectedFault&) = delete;
+
+    int Injected() const { return state_->injected; }
+
+private:
+    struct State {
+        int injected = 0;
+        int directoryFd = -1;
+    };
+    std::shared_ptr<State> state_;
+};
+
+// Figures gathered over the suite and printed at its end.
+struct Figures {
+    int failedWrites = 0;     // log writes that raised an error under a fault
+    int injectedFaults = 0;   // system calls made to fail
+    int silentFlushFaults = 0;
+    long long secondsLost = 0;
+    long long secondsCountedTwice = 0;
+};
+Figures figures;
+
+const std::string kDate = "01/01/2026 08:00:00";
+const std::string kPrevious = kDate + "\r\n3600\r\n";
+constexpr int kConnectedTicks = 7;
+
+std::string LogWithTotal(const std::string& date, long long total) {
+    return date + "\r\n" + std::to_string(total) + "\r\n";
+}
+
+class DurabilityTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        WriteLog(kPrevious);
+        CreateForm();
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        windows.AnswerMessageBox = [](const auto&) { return platform::mrYes; };
+    }
+    void TearDown() override {
+        ActiveSysCalls() = SysCalls::Real();
+        AppFixture::TearDown();
+    }
+
+    static void TearDownTestSuite() {
+        std::printf("[durability] %d failed log writes under %d injected system-call faults, %d directory-flush "
+                    "faults absorbed, %lld seconds lost, %lld seconds counted twice\n",
+                    figures.failedWrites, figures.injectedFaults, figures.silentFlushFaults, figures.secondsLost,
+                    figures.secondsCountedTwice);
+    }
+
+    void ChooseReset() {
+        Application->Dispatch([] { Form1->Rinitialiserlecompteur1Click(Form1->Rinitialiserlecompteur1); });
+    }
+
+    static std::vector<std::string> TemporaryFiles() {
+        std::vector<std::string> names;
+        const std::string prefix = std::string(NomFichierLog) + ".tmp";
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0) names.push_back(entry.path().filename());
+        return names;
+    }
+
+    // The stored total once the connection must be in the file, and what it lacks.
+    void ExpectTotal(const std::string& date, long long expected) {
+        const std::string log = ReadLog();
+        EXPECT_EQ(log, LogWithTotal(date, expected));
+        long long stored = 0;
+        try {
+            const std::size_t eol = log.find("\r\n");
+            stored = StrToInt(Trim(eol == std::string::npos ? std::string() : log.substr(eol + 2)));
+        } catch (const EConvertError&) {
+        }
+        if (stored < expected) figures.secondsLost += expected - stored;
+        if (stored > expected) figures.secondsCountedTwice += stored - expected;
+    }
+};
+
+TEST_F(DurabilityTest, AFailedEndOfConnectionKeepsTheFileAndItsSecondsUntilTheRetry) {
+    for (const Step step : kFailingSteps) {
+        for (const ErrorCase& error : kErrors) {
+            SCOPED_TRACE(std::string(NameOf(step)) + " failing with " + std::strerror(error.err));
+            WriteLog(kPrevious);
+            errors.clear();
+            Ticks(true, kConnectedTicks);
+            {
+                const InjectedFault fault(step, error.err);
+                // Every disconnected tick retries, and fails again while the fault lasts.
+                for (int retry = 0; retry < 2; ++retry) {
+                    Ticks(false, 1);
+                    EXPECT_EQ(ReadLog(), kPrevious);
+                    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+                    ++figures.failedWrites;
+                }
+                EXPECT_EQ(EtatPrecedent, Connecte);
+                EXPECT_EQ(SecondesConnexion, 10 + kConnectedTicks);
+                figures.injectedFaults += fault.Injected();
+            }
+            EXPECT_EQ(errors, std::vector<std::string>(2, error.message));
+
+            Ticks(false, 1);
+            ExpectTotal(kDate, 3600 + 10 + kConnectedTicks);
+            Ticks(false, 2);  // added once, not at every tick
+            ExpectTotal(kDate, 3600 + 10 + kConnectedTicks);
+            EXPECT_EQ(Form1->Label1->Caption(), "1h0m17s, depuis " + kDate);
+            EXPECT_EQ(errors.size(), 2u);
+        }
+    }
+}
+
+TEST_F(DurabilityTest, ReconnectingBeforeTheRetryKeepsCountingTheSameConnection) {
+    Ticks(true, kConnectedTicks);
+    {
+        const InjectedFault fault(Step::Rename, ENOSPC);
+        Ticks(false, 1);
+        Ticks(true, 5);  // still the connection whose end was not recorded: no second surcharge
+        Ticks(false, 1);
+    }
+    EXPECT_EQ(errors, std::vector<std::string>(2, "Disque plein"));
+    EXPECT_EQ(ReadLog(), kPrevious);
+    Ticks(false, 1);
+    ExpectTotal(kDate, 3600 + 10 + kConnectedTicks + 5);
+}
+
+// The directory flush comes after the rename: the new file is already what every reader sees,
+// so reporting the failure would have the retry add the connection a second time.
+TEST_F(DurabilityTest, AFailedDirectoryFlushIsNotReportedAndCountsTheConnectionOnce) {
+    for (const ErrorCase& error : kErrors) {
+        SCOPED_TRACE(std::strerror(error.err));
+        WriteLog(kPrevious);
+        Ticks(true, kConnectedTicks);
+        {
+            const InjectedFault fault(Step::DirectoryFlush, error.err);
+            Ticks(false, 3);
+            EXPECT_EQ(fault.Injected(), 1);
+            figures.silentFlushFaults += fault.Injected();
+        }
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        ExpectTotal(kDate, 3600 + 10 + kConnectedTicks);
+        EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+
+        // The reset, likewise.
+        {
+            const InjectedFault fault(Step::DirectoryFlush, error.err);
+            ChooseReset();
+            EXPECT_EQ(fault.Injected(), 1);
+            figures.silentFlushFaults += fault.Injected();
+        }
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(ReadLog(), LogWithTotal(kStartDate, 0));
+    }
+}
+
+// The reset deletes the log before writing the fresh one, so a failed reset leaves no file; it
+// must never leave a partial one. Until a reset succeeds, the end of the connection fails with
+// "Fichier introuvable" and keeps its seconds; the first success adds them to the fresh zero.
+TEST_F(DurabilityTest, AFailedResetLeavesNoPartialFileAndTheConnectionWaitsForTheNextOne) {
+    for (const Step step : kFailingSteps) {
+        for (const ErrorCase& error : kErrors) {
+            SCOPED_TRACE(std::string(NameOf(step)) + " failing with " + std::strerror(error.err));
+            WriteLog(kPrevious);
+            errors.clear();
+            Ticks(true, kConnectedTicks);
+            {
+                const InjectedFault fault(step, error.err);
+                ChooseReset();
+                EXPECT_TRUE(!std::filesystem::exists(NomFichierLog) || ReadLog() == kPrevious)
+                    << "partial log: " << ReadLog();
+                EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+                ++figures.failedWrites;
+                figures.injectedFaults += fault.Injected();
+            }
+            ASSERT_EQ(errors, std::vector<std::string>{error.message});
+
+            Ticks(false, 1);
+            EXPECT_EQ(errors.back(), "Fichier introuvable");
+            EXPECT_EQ(SecondesConnexion, 10 + kConnectedTicks);
+
+            ChooseReset();
+            EXPECT_EQ(ReadLog(), LogWithTotal(kStartDate, 0));
+            Ticks(false, 1);
+            ExpectTotal(kStartDate, 10 + kConnectedTicks);
+            EXPECT_EQ(errors.size(), 2u);
+        }
+    }
+}
+
+// A day of one-second ticks with connections of random lengths: the file ends holding exactly
+// the sum, over the connections, of the surcharge and their connected ticks.
+TEST_F(DurabilityTest, ADayOfRandomConnectionsIsCountedExactly) {
+    constexpr std::uint32_t kSeed = 20261217;
+    constexpr int kDayTicks = 86'400;
+    std::mt19937 random(kSeed);
+    std::uniform_int_distribution<int> connectedLength(1, 900);
+    std::uniform_int_distribution<int> disconnectedLength(1, 300);
+    // The fake window system keeps a copy of every picture the form hands it, and the window
+    // spans the screen: nearly all the time of a day's run went into copying those pictures.
+    // A narrow window makes them small; the accounting does not depend on the width.
+    Form1->SetWidth(64);
+
+    const auto started = std::chrono::steady_clock::now();
+    long long expected = 3600;
+    int connections = 0;
+    int ticks = 0;
+    while (ticks < kDayTicks) {
+        const int online = std::min(connectedLength(random), kDayTicks - 1 - ticks);
+        if (online > 0) {
+            Ticks(true, online);
+            expected += 10 + online;
+            ++connections;
+        }
+        const int offline = std::min(disconnectedLength(random), kDayTicks - ticks - online);
+        Ticks(false, offline);
+        ticks += online + offline;
+        ASSERT_EQ(TotalSecondes, expected) << "after connection " << connections;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    EXPECT_EQ(ticks, kDayTicks);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ExpectTotal(kDate, expected);
+    std::printf("[durability] seed %u: %d ticks, %d connections, stored total %lld s as expected (%.1f s)\n", kSeed,
+                ticks, connections, expected, seconds);
+}
+
+// The system ends the program in the middle of a connection, and the log cannot be written:
+// the program still ends, the previous file stays whole with no temporary file beside it, and
+// the failure is told on standard error since nobody is left to read a message box.
+TEST_F(DurabilityTest, SystemEndingWhileTheLogIsUnwritableEndsCleanly) {
+    for (const ErrorCase& error : kErrors) {
+        SCOPED_TRACE(std::strerror(error.err));
+        TearDown();
+        SetUp();
+        Ticks(true, kConnectedTicks);
+        std::string err;
+        {
+            const InjectedFault fault(Step::Rename, error.err);
+            testing::internal::CaptureStderr();
+            windows.EndSession(Form1->Handle());
+            err = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(fault.Injected(), 1);
+            ++figures.failedWrites;
+            figures.injectedFaults += fault.Injected();
+        }
+        EXPECT_TRUE(Application->Terminated());
+        EXPECT_EQ(ReadLog(), kPrevious);
+        EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+        EXPECT_EQ(err, std::string("lignoscope: la connexion en cours n'a pas pu être enregistrée : ") + error.message +
+                           "\n");
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
+// Known faults, disabled until the program handles them; each fails today as its comment says.
+
+// Where the directory takes no new file, the log is rewritten in place: truncated first, then
+// written. A write that fails there leaves an empty file, so the previous total is gone and
+// every retry stops on "'' n'est pas une valeur entière correcte".
+TEST_F(DurabilityTest, DISABLED_AFailedWriteInPlaceKeepsThePreviousTotal) {
+    Ticks(true, kConnectedTicks);
+    {
+        const SysCalls real = SysCalls::Real();
+        SysCalls calls = real;
+        calls.open = [real](const char* path, int flags, mode_t mode) {
+            if (std::string(path).find(".tmp") != std::string::npos) {
+                errno = EACCES;  // the directory refuses the temporary file
+                return -1;
+            }
+            return real.open(path, flags, mode);
+        };
+        calls.write = [](int, const void*, size_t) {
+            errno = ENOSPC;
+            return ssize_t{-1};
+        };
+        ActiveSysCalls() = calls;
+        Ticks(false, 1);
+        ActiveSysCalls() = SysCalls::Real();
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{"Disque plein"});
+    EXPECT_EQ(ReadLog(), kPrevious);
+    Ticks(false, 1);
+    ExpectTotal(kDate, 3600 + 10 + kConnectedTicks);
+}
+
+// After a failed end of connection the window is green, so "Quitter" is accepted, and the
+// seconds still waiting for the retry end with the program.
+TEST_F(DurabilityTest, DISABLED_QuittingWithSecondsNotYetWrittenKeepsThem) {
+    Ticks(true, kConnectedTicks);
+    {
+        const InjectedFault fault(Step::Rename, ENOSPC);
+        Ticks(false, 1);
+    }
+    Application->Dispatch([] { Form1->Quitter1Click(Form1->Quitter1); });
+    EXPECT_TRUE(!Application->Terminated() || ReadLog() == LogWithTotal(kDate, 3600 + 10 + kConnectedTicks))
+        << "ended with the log at " << ReadLog();
+}
+
+}  // namespace
