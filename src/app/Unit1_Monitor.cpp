@@ -5,7 +5,7 @@
 
 void TForm1::FormCreate(TObject*) {
     // Only the pointer hangs from the top edge; the window spans the screen.
-    Form1->SetTop(-origine->Top());
+    Form1->SetTop(CheckedNeg(origine->Top()));
     Form1->SetWidth(Screen->Width());
 
     DeterminerTypeOS();
