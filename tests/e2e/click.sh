@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# A click on the pointer drops the whole skin into view; a move over the bare skin raises it
+# again (a move over a text line or the pointer does not); a left drag on the bare skin moves
+# the window.
+source "$(dirname "$0")/lib.sh"
+e2e_begin click
+try_netns
+start_display 1024x600x24
+start_tray
+start_wm
+start_app
+park_mouse
+
+# The click drops the skin: the whole outline shows, its top at screen row 48.
+click_pointer
+if wait_main_top 48 1.5; then
+    ok "a click on the pointer drops the skin (Top 48)"
+else
+    fatal "after a click on the pointer Top is $GY, not 48"
+fi
+park_mouse
+sleep 0.3
+win_geom "$MAIN_WIN"
+left_before="$GX"
+shot dropped
+win_geom "$MAIN_WIN"
+read -r best mismatches expected < <(match_region "$LAST_SHOT" 0 40 "$SCREEN_W" 100 48 $((left_before - 1)) $((GX + 1)))
+if [ "$expected" -gt 10000 ] && [ "$mismatches" -le $((expected / 100 + 2)) ]; then
+    ok "the whole skin shows at ($best, 48) ($mismatches of $expected pixels differ)"
+else
+    fail "the dropped skin does not match its outline: best Left $best, $mismatches of $expected pixels differ"
+fi
+# The second text line is drawn: the total and the date counting began.
+line_colours="$(pixels "$LAST_SHOT" $((best + 40)) $((48 + 32)) 200 13 | awk '{ c[$3 " " $4 " " $5] = 1 } END { print length(c) }')"
+[ "$line_colours" -ge 8 ] && ok "second text line drawn ($line_colours colours)" || fail "second text line looks empty ($line_colours colours)"
+
+# Moves over the second text line or over the pointer leave it down.
+win_geom "$MAIN_WIN"
+xdotool mousemove $((GX + 140)) $((48 + 38))
+sleep 0.4
+win_geom "$MAIN_WIN"
+[ "$GY" = 48 ] && ok "a move over the text line leaves it down" || fail "a move over the text line moved Top to $GY"
+xdotool mousemove $((GX + 45)) $((48 + 60))
+sleep 0.4
+win_geom "$MAIN_WIN"
+[ "$GY" = 48 ] && ok "a move over the pointer leaves it down" || fail "a move over the pointer moved Top to $GY"
+
+# A move over the bare panel, left of the text lines, raises it.
+xdotool mousemove $((GX + 26)) $((48 + 24))
+if wait_main_top -48 1; then
+    ok "a move over the bare panel raises it (Top -48)"
+else
+    fail "after a move over the bare panel Top is $GY, not -48"
+fi
+
+# So does a move over the tab's frame.
+park_mouse
+click_pointer
+wait_main_top 48 1.5 || fatal "the second click on the pointer did not drop the skin (Top $GY)"
+park_mouse
+win_geom "$MAIN_WIN"
+xdotool mousemove $((GX + 210)) $((48 + 3))
+if wait_main_top -48 1; then
+    ok "a move over the tab raises it"
+else
+    fail "after a move over the tab Top is $GY, not -48"
+fi
+
+# A left drag on the bare skin (the pointer's upper rim, left of its clickable part) moves the
+# window by the drag and it stays there.
+park_mouse
+sleep 0.2
+win_geom "$MAIN_WIN"
+from_left="$GX"
+from_top="$GY"
+t0="$(now)"
+xdotool mousemove $((from_left + 25)) $((from_top + 48)) mousedown 1
+sleep 0.2
+xdotool mousemove_relative -- 20 15
+sleep 0.2
+xdotool mousemove_relative -- 20 15
+sleep 0.2
+xdotool mouseup 1
+park_mouse
+took="$(elapsed_since "$t0")"
+sleep 0.6
+win_geom "$MAIN_WIN"
+shot dragged
+dx=$((GX - from_left))
+dy=$((GY - from_top))
+read -r low high < <(awk -v s="$took" 'BEGIN { print 40 - 2, 40 + int((s + 0.6) * 10) + 3 }')
+if [ "$dy" = 30 ] && [ "$dx" -ge "$low" ] && [ "$dx" -le "$high" ]; then
+    ok "the drag moved the window by ($dx, $dy)"
+else
+    fail "a drag by (40, 30) moved the window by ($dx, $dy) (from ($from_left, $from_top) to ($GX, $GY)); expected (40..$high crawl included, 30)"
+fi

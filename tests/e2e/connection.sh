@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# A connection: the tip marker turns red and the tray icon animates; when it ends the log's
+# total grows by the 10 seconds charged per connection plus the seconds connected, the date
+# line stays, and the dropped skin shows the new total.
+source "$(dirname "$0")/lib.sh"
+e2e_begin connection
+require_netns
+seed_log "01/02/2003 04:05:06" 1000
+start_display 1024x600x24
+start_tray
+start_app
+wait_tray_icon || fatal "no icon of the program in trayer's panel"
+park_mouse
+
+# The dropped skin's second text line before the connection.
+click_pointer
+wait_main_top 48 1.5 || fatal "a click on the pointer did not drop the skin (Top $GY)"
+park_mouse
+sleep 1.2
+shot total-before
+before_shot="$LAST_SHOT"
+before_left="$(skin_left_in_shot "$before_shot" 48)"
+[ -n "$before_left" ] || fatal "the dropped skin is not in the screenshot"
+win_geom "$MAIN_WIN"
+xdotool mousemove $((GX + 26)) $((48 + 24))
+wait_main_top -48 1 || fatal "a move over the bare panel did not raise the skin (Top $GY)"
+park_mouse
+
+# Disconnected: a green tip, a still icon.
+sleep 0.3
+win_geom "$MAIN_WIN"
+shot idle
+colour="$(marker_colour "$LAST_SHOT" "$GX" -48)"
+[ "$colour" = green ] && ok "tip marker green while disconnected" || fail "tip marker is $colour while disconnected"
+still="$(area_hash "$LAST_SHOT" "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H")"
+changes=0
+for i in 1 2 3; do
+    sleep 0.5
+    shot idle-tray
+    [ "$(area_hash "$LAST_SHOT" "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H")" = "$still" ] || changes=$((changes + 1))
+done
+[ "$changes" = 0 ] && ok "tray icon still while disconnected" || fail "tray icon changed $changes times in 1.5 s while disconnected"
+
+# Connect: within two seconds the tip turns red.
+connect
+connected_at="$(now)"
+colour=""
+while awk -v e="$(elapsed_since "$connected_at")" 'BEGIN { exit !(e < 2.5) }'; do
+    win_geom "$MAIN_WIN"
+    shot connected
+    colour="$(marker_colour "$LAST_SHOT" "$GX" "$GY")"
+    [ "$colour" = red ] && break
+    sleep 0.2
+done
+[ "$colour" = red ] && ok "tip marker red $(elapsed_since "$connected_at") s after the default route came" ||
+    fail "tip marker is $colour 2.5 s after connecting"
+
+# The tray icon animates: its picture changes from one second to the next.
+declare -A frames=()
+for i in 1 2 3 4; do
+    shot busy-tray
+    frames["$(area_hash "$LAST_SHOT" "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H")"]=1
+    sleep 0.5
+done
+if [ "${#frames[@]}" -ge 2 ] && [ -z "${frames[$still]+x}" ]; then
+    ok "tray icon animated (${#frames[@]} pictures in 2 s, none the idle one)"
+else
+    fail "tray icon not animated while connected (${#frames[@]} different pictures in 2 s)"
+fi
+
+# Disconnect after about four seconds.
+while awk -v e="$(elapsed_since "$connected_at")" 'BEGIN { exit !(e < 4) }'; do sleep 0.1; done
+disconnect
+lasted="$(elapsed_since "$connected_at")"
+if total="$(wait_log_total_change 1000 2.5)"; then
+    read -r low high < <(awk -v s="$lasted" 'BEGIN { f = int(s); c = (s > f) ? f + 1 : f; print 1000 + 10 + f - 1, 1000 + 10 + c + 1 }')
+    if [ "$total" -ge "$low" ] && [ "$total" -le "$high" ]; then
+        ok "log total 1000 -> $total after $lasted s connected"
+    else
+        fail "log total 1000 -> $total after $lasted s connected; expected $low..$high (10 per connection plus the seconds)"
+    fi
+else
+    fail "the log's total did not change within 2.5 s of disconnecting (still '$total')"
+fi
+[ "$(log_line 1)" = "01/02/2003 04:05:06" ] && ok "log date line kept" || fail "log date line became '$(log_line 1)'"
+why="$(log_well_formed)" && ok "log well formed (two CR LF lines)" || fail "log: $why"
+ls "$WORK" | grep -v -e '\.png$' -e '\.log$' -e '^runtime$' -e '^Xauthority$' | grep . &&
+    fail "stray files left next to the log" || ok "no temporary file left next to the log"
+
+# Back to green, and the icon stops.
+sleep 1.2
+win_geom "$MAIN_WIN"
+shot after
+colour="$(marker_colour "$LAST_SHOT" "$GX" "$GY")"
+[ "$colour" = green ] && ok "tip marker green again" || fail "tip marker is $colour after disconnecting"
+[ "$(area_hash "$LAST_SHOT" "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H")" = "$still" ] && ok "tray icon back to the still icon" ||
+    fail "tray icon is not the still icon after disconnecting"
+
+# The dropped skin's second text line now shows the new total, and stays.
+click_pointer
+wait_main_top 48 1.5 || fatal "a click on the pointer did not drop the skin (Top $GY)"
+park_mouse
+sleep 1.2
+shot total-after
+after_shot="$LAST_SHOT"
+after_left="$(skin_left_in_shot "$after_shot" 48)"
+sleep 1
+shot total-after-2
+later_shot="$LAST_SHOT"
+later_left="$(skin_left_in_shot "$later_shot" 48)"
+changed="$(area_difference "$before_shot" $((before_left + 22)) 80 "$after_shot" $((after_left + 22)) 80 235 13)"
+steady="$(area_difference "$after_shot" $((after_left + 22)) 80 "$later_shot" $((later_left + 22)) 80 235 13)"
+if [ "$changed" -gt 20 ] && [ "$steady" = 0 ]; then
+    ok "second text line changed with the new total ($changed pixels) and then stays"
+else
+    fail "second text line: $changed pixels changed after the connection, $steady in the next second (expected many, then 0)"
+fi

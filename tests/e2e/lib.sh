@@ -1,0 +1,590 @@
+# Shared routines of the end-to-end scenarios. A scenario sources this file, calls e2e_begin,
+# then starts a display, the tray, the program, and checks what a user would see.
+#
+# Each scenario gets its own temporary working directory, its own Xvfb display (with its own
+# authorization cookie), trayer as the notification area, and runs the program inside a network
+# namespace of its own, where adding or deleting a default route connects or disconnects the
+# machine. Whatever happens, the EXIT trap stops every process the scenario started and deletes
+# the namespace; on failure the screenshots, the program's output and the log file are kept.
+#
+# Environment: E2E_APP (the program), E2E_FAILURES (where failure evidence goes),
+# E2E_WM (empty, or "openbox" to run under a window manager), E2E_NO_NETNS=1 to run without a
+# network namespace (as where none can be made), E2E_KEEP=1 to keep the working directory with its
+# screenshots.
+
+set -uo pipefail
+
+E2E_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+E2E_SOURCE_ROOT="$(cd "$E2E_DIR/../.." && pwd)"
+SKIN_REGION_HEADER="$E2E_SOURCE_ROOT/tools/artgen/SkinRegion.h"
+
+# Colours of the pointer's tip marker.
+MARKER_GREEN="0 128 0"
+MARKER_RED="255 0 0"
+
+E2E_NAME=""
+WORK=""
+FAILED=0
+SHOT_SEQ=0
+LAST_SHOT=""
+XVFB_PID=""
+TRAYER_PID=""
+WM_PID=""
+APP_PID=""
+NS=""
+NETNS=0
+SCREEN_W=0
+SCREEN_H=0
+MAIN_WIN=""
+TRAY_PANEL=""
+
+log() { printf '  %s\n' "$*"; }
+ok() { printf '  ok: %s\n' "$*"; }
+skip_note() { printf '  SKIP: %s\n' "$*"; }
+
+# A failed check: recorded, and the scenario goes on with the next one.
+fail() {
+    printf '  FAIL: %s\n' "$*"
+    FAILED=1
+}
+
+# A failed step after which nothing else can be checked.
+fatal() {
+    fail "$@"
+    exit 1
+}
+
+now() { date +%s.%N; }
+elapsed_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
+
+e2e_begin() {
+    E2E_NAME="$1"
+    [ -n "${E2E_WM:-}" ] && E2E_NAME="$E2E_NAME-under-$E2E_WM"
+    : "${E2E_APP:?E2E_APP must name the program}"
+    : "${E2E_FAILURES:=$(dirname "$E2E_APP")/e2e-failures}"
+    [ -x "$E2E_APP" ] || { echo "FAIL $E2E_NAME: $E2E_APP is not an executable" >&2; exit 1; }
+    WORK="$(mktemp -d "/tmp/lignoscope-e2e.$E2E_NAME.XXXXXX")"
+    mkdir -m 700 "$WORK/runtime"
+    trap e2e_end EXIT
+    trap 'exit 143' TERM INT HUP
+    echo "== $E2E_NAME (working directory $WORK)"
+}
+
+# ---- the end of a scenario -------------------------------------------------------------------
+
+stop_pid() {
+    local pid="$1" i
+    [ -n "$pid" ] || return 0
+    kill -0 "$pid" 2>/dev/null || return 0
+    kill -TERM "$pid" 2>/dev/null
+    for i in $(seq 1 30); do
+        kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 0
+}
+
+e2e_end() {
+    local status=$?
+    trap - EXIT TERM INT HUP
+    [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && FAILED=1
+    if [ "$FAILED" -ne 0 ] && [ -n "$WORK" ]; then
+        local dest="$E2E_FAILURES/$E2E_NAME"
+        rm -rf "$dest"
+        mkdir -p "$dest"
+        if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+            import -window root "$dest/at-failure.png" 2>/dev/null
+            xwininfo -root -tree >"$dest/windows.txt" 2>&1
+        fi
+        cp "$WORK"/*.png "$WORK"/*.log "$WORK"/*.txt "$dest/" 2>/dev/null
+        [ -f "$WORK/decompte_internet.log" ] && cp "$WORK/decompte_internet.log" "$dest/decompte_internet.log"
+        echo "  evidence kept in $dest"
+    fi
+    stop_pid "$APP_PID"
+    stop_pid "$WM_PID"
+    stop_pid "$TRAYER_PID"
+    stop_pid "$XVFB_PID"
+    [ -n "$NS" ] && ip netns del "$NS" 2>/dev/null
+    if [ "${E2E_KEEP:-0}" = 1 ]; then
+        echo "  working directory kept: $WORK"
+    elif [ -n "$WORK" ]; then
+        rm -rf "$WORK"
+    fi
+    if [ "$status" -eq 77 ]; then
+        echo "SKIP $E2E_NAME"
+        exit 77
+    fi
+    if [ "$FAILED" -ne 0 ]; then
+        echo "FAIL $E2E_NAME"
+        exit 1
+    fi
+    echo "PASS $E2E_NAME"
+    exit 0
+}
+
+# ---- the display, the tray, the window manager ------------------------------------------------
+
+# Starts Xvfb on a free display number with its own cookie; sets DISPLAY and XAUTHORITY.
+start_display() {
+    local geometry="${1:-1024x600x24}" n first tries
+    export XAUTHORITY="$WORK/Xauthority"
+    : >"$XAUTHORITY"
+    local cookie
+    cookie="$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
+    first=$((100 + $$ % 400))
+    for tries in $(seq 0 60); do
+        n=$((first + tries))
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        xauth -q -f "$XAUTHORITY" add ":$n" . "$cookie" 2>/dev/null
+        Xvfb ":$n" -nolisten tcp -noreset -auth "$XAUTHORITY" -screen 0 "$geometry" >"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        export DISPLAY=":$n"
+        local i
+        for i in $(seq 1 50); do
+            if ! kill -0 "$XVFB_PID" 2>/dev/null; then break; fi
+            if xdpyinfo >/dev/null 2>&1; then
+                read -r SCREEN_W SCREEN_H < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+                log "display $DISPLAY ${SCREEN_W}x${SCREEN_H}"
+                return 0
+            fi
+            sleep 0.1
+        done
+        stop_pid "$XVFB_PID"
+        XVFB_PID=""
+    done
+    fatal "no Xvfb display could be started (see $WORK/xvfb.log)"
+}
+
+# Starts trayer as the notification area and waits for its panel window.
+start_tray() {
+    trayer --edge bottom --align right --widthtype request --height 24 --SetDockType true \
+        --transparent false >"$WORK/trayer.log" 2>&1 &
+    TRAYER_PID=$!
+    local i
+    for i in $(seq 1 50); do
+        TRAY_PANEL="$(xdotool search --classname '^panel$' 2>/dev/null | head -n 1)"
+        if [ -n "$TRAY_PANEL" ] && xprop -id "$TRAY_PANEL" WM_CLASS 2>/dev/null | grep -q '"trayer"'; then
+            # trayer takes the notification-area selection right after it maps its panel
+            sleep 0.3
+            return 0
+        fi
+        sleep 0.1
+    done
+    fatal "trayer did not come up (see $WORK/trayer.log)"
+}
+
+# Starts the window manager named by E2E_WM, if any, and waits until it manages the screen.
+start_wm() {
+    [ -n "${E2E_WM:-}" ] || return 0
+    case "$E2E_WM" in
+        openbox) openbox --sm-disable >"$WORK/wm.log" 2>&1 & ;;
+        *) fatal "unknown window manager $E2E_WM" ;;
+    esac
+    WM_PID=$!
+    local i
+    for i in $(seq 1 50); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            log "window manager $E2E_WM running"
+            return 0
+        fi
+        kill -0 "$WM_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    fatal "window manager $E2E_WM did not start (see $WORK/wm.log)"
+}
+
+# ---- the network namespace --------------------------------------------------------------------
+
+# Creates the scenario's network namespace: lo up, a veth pair v0/v1 both up, 10.213.0.1/24 on
+# v0 and the gateway 10.213.0.2 on v1, no default route (disconnected). Sets NETNS=1 on success.
+setup_netns() {
+    NETNS=0
+    if [ "${E2E_NO_NETNS:-0}" = 1 ]; then
+        NETNS_ERROR="E2E_NO_NETNS=1"
+        return 1
+    fi
+    local name="lgs-e2e-$$"
+    if ! NETNS_ERROR="$(ip netns add "$name" 2>&1)"; then
+        return 1
+    fi
+    NS="$name"
+    if ! NETNS_ERROR="$({ ip -n "$NS" link set lo up &&
+        ip -n "$NS" link add v0 type veth peer name v1 &&
+        ip -n "$NS" link set v0 up &&
+        ip -n "$NS" link set v1 up &&
+        ip -n "$NS" addr add 10.213.0.1/24 dev v0 &&
+        ip -n "$NS" addr add 10.213.0.2/24 dev v1; } 2>&1)"; then
+        ip netns del "$NS" 2>/dev/null
+        NS=""
+        return 1
+    fi
+    NETNS=1
+    return 0
+}
+
+# For the scenarios that cannot do without the namespace: a clear SKIP, never a silent pass.
+require_netns() {
+    if ! setup_netns; then
+        echo "  SKIP: no network namespace could be made (needs root and iproute2): $NETNS_ERROR"
+        exit 77
+    fi
+}
+
+# For the others: go on with the machine's own routing table when there is no namespace.
+try_netns() {
+    if ! setup_netns; then
+        skip_note "no network namespace ($NETNS_ERROR): the machine's own routing table is used, the connected state is not checked"
+    fi
+}
+
+connect() { ip -n "$NS" route add default via 10.213.0.2 dev v0 || fatal "could not add the default route"; }
+disconnect() { ip -n "$NS" route del default || fatal "could not delete the default route"; }
+
+# ---- the program ------------------------------------------------------------------------------
+
+start_app() {
+    local -a cmd=(env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u SESSION_MANAGER
+        DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" XDG_RUNTIME_DIR="$WORK/runtime"
+        QT_QPA_PLATFORM=xcb "$E2E_APP")
+    if [ "$NETNS" = 1 ]; then
+        cmd=(ip netns exec "$NS" "${cmd[@]}")
+    fi
+    (cd "$WORK" && exec "${cmd[@]}") >"$WORK/program.log" 2>&1 &
+    APP_PID=$!
+    wait_for_main_window
+}
+
+# Whether the program is still running (a process that has ended but is not yet reaped is not).
+app_running() {
+    [ -n "$APP_PID" ] && [ -r "/proc/$APP_PID/stat" ] && [ "$(awk '{ print $3 }' "/proc/$APP_PID/stat" 2>/dev/null)" != Z ]
+}
+
+# Waits until the process has ended (up to $1 seconds); reaps it.
+wait_app_exit() {
+    local limit="$1" start
+    start="$(now)"
+    while app_running; do
+        if awk -v e="$(elapsed_since "$start")" -v l="$limit" 'BEGIN { exit !(e > l) }'; then
+            return 1
+        fi
+        sleep 0.1
+    done
+    wait "$APP_PID" 2>/dev/null
+    return 0
+}
+
+# The main window: the program's top-level window of class lignoscope that is 740 pixels high.
+wait_for_main_window() {
+    local i w
+    for i in $(seq 1 100); do
+        app_running || fatal "the program ended at start (see $WORK/program.log): $(tail -n 5 "$WORK/program.log" | tr '\n' ' ')"
+        for w in $(xdotool search --class '^lignoscope$' 2>/dev/null); do
+            if xwininfo -id "$w" 2>/dev/null | grep -q 'Height: 740$' &&
+                xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+                MAIN_WIN="$w"
+                # the first paint
+                sleep 0.3
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    fatal "the program's window did not appear within 10 s"
+}
+
+# Reads a window's geometry and state into GX GY GW GH GMAP GOVERRIDE (GX/GY absolute).
+win_geom() {
+    local info
+    info="$(xwininfo -id "$1" 2>/dev/null)" || { GMAP=gone; return 1; }
+    GX="$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")"
+    GY="$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")"
+    GW="$(awk '/^  Width:/ { print $2 }' <<<"$info")"
+    GH="$(awk '/^  Height:/ { print $2 }' <<<"$info")"
+    GMAP="$(awk '/Map State/ { print $3 }' <<<"$info")"
+    GOVERRIDE="$(awk '/Override Redirect State/ { print $4 }' <<<"$info")"
+    return 0
+}
+
+main_left() { win_geom "$MAIN_WIN" && echo "$GX"; }
+main_top() { win_geom "$MAIN_WIN" && echo "$GY"; }
+
+# Polls until the main window's Top is $1 (up to $2 seconds).
+wait_main_top() {
+    local want="$1" limit="$2" start
+    start="$(now)"
+    while :; do
+        win_geom "$MAIN_WIN"
+        [ "$GY" = "$want" ] && return 0
+        awk -v e="$(elapsed_since "$start")" -v l="$limit" 'BEGIN { exit !(e > l) }' && return 1
+        sleep 0.05
+    done
+}
+
+wait_main_map_state() {
+    local want="$1" limit="$2" start
+    start="$(now)"
+    while :; do
+        win_geom "$MAIN_WIN"
+        [ "$GMAP" = "$want" ] && return 0
+        awk -v e="$(elapsed_since "$start")" -v l="$limit" 'BEGIN { exit !(e > l) }' && return 1
+        sleep 0.05
+    done
+}
+
+# The program's icon in the notification area: a window of class lignoscope inside trayer's
+# panel. Sets TRAY_WIN TRAY_X TRAY_Y TRAY_W TRAY_H; fails when there is none.
+find_tray_icon() {
+    local line
+    TRAY_WIN=""
+    line="$(xwininfo -tree -id "$TRAY_PANEL" 2>/dev/null | grep '("lignoscope" "lignoscope")' | head -n 1)"
+    [ -n "$line" ] || return 1
+    TRAY_WIN="$(awk '{ print $1 }' <<<"$line")"
+    win_geom "$TRAY_WIN" || return 1
+    TRAY_X="$GX" TRAY_Y="$GY" TRAY_W="$GW" TRAY_H="$GH"
+    return 0
+}
+
+wait_tray_icon() {
+    local i
+    for i in $(seq 1 50); do
+        find_tray_icon && [ "$GMAP" = IsViewable ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Viewable top-level windows of the program other than the main window and the tray icon, one
+# "id width height name" a line.
+other_program_windows() {
+    local w
+    for w in $(xdotool search --class '^lignoscope$' 2>/dev/null); do
+        [ "$((w))" = "$((MAIN_WIN))" ] && continue
+        [ -n "${TRAY_WIN:-}" ] && [ "$((w))" = "$((TRAY_WIN))" ] && continue
+        win_geom "$w" || continue
+        [ "$GMAP" = IsViewable ] || continue
+        [ "$GW" -gt 1 ] && [ "$GH" -gt 1 ] || continue
+        echo "$w $GW $GH $(xprop -id "$w" WM_NAME 2>/dev/null | sed -n 's/^WM_NAME([^)]*) = "\(.*\)"$/\1/p')"
+    done
+}
+
+# The popup menu: a viewable window of the program named "Menu". Sets MENU_WIN and its geometry.
+find_menu() {
+    local w
+    MENU_WIN=""
+    for w in $(xdotool search --name '^Menu$' 2>/dev/null); do
+        win_geom "$w" || continue
+        [ "$GMAP" = IsViewable ] || continue
+        xprop -id "$w" WM_CLASS 2>/dev/null | grep -q '"lignoscope"' || continue
+        MENU_WIN="$w" MENU_X="$GX" MENU_Y="$GY" MENU_W="$GW" MENU_H="$GH"
+        return 0
+    done
+    return 1
+}
+
+wait_menu() {
+    local i
+    for i in $(seq 1 30); do
+        find_menu && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+wait_no_menu() {
+    local i
+    for i in $(seq 1 30); do
+        find_menu || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# A dialog of the program whose name matches the extended regular expression $1 (case
+# insensitive). Sets BOX_WIN.
+wait_box() {
+    local pattern="$1" i id w h name
+    BOX_WIN=""
+    for i in $(seq 1 30); do
+        while read -r id w h name; do
+            [ -n "$id" ] || continue
+            if grep -Eqi -- "$pattern" <<<"$name"; then
+                BOX_WIN="$id"
+                return 0
+            fi
+        done < <(other_program_windows)
+        sleep 0.1
+    done
+    return 1
+}
+
+wait_box_gone() {
+    local i
+    for i in $(seq 1 30); do
+        win_geom "$BOX_WIN" || return 0
+        [ "$GMAP" = IsViewable ] || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# ---- the pointer and the keyboard --------------------------------------------------------------
+
+# Somewhere on the screen that the program's windows do not cover (below the hidden skin, left
+# of the tray).
+park_mouse() { xdotool mousemove $((SCREEN_W / 2)) $((SCREEN_H - 60)); }
+
+# Right click on the pointer (hidden skin) or anywhere on the window: window column 45, row 58.
+right_click_window() {
+    local left top
+    win_geom "$MAIN_WIN"
+    left="$GX" top="$GY"
+    xdotool mousemove $((left + 45)) $((top + 58)) click 3
+}
+
+# A click on the pointer: window column 45, row 58 (above the tip marker).
+click_pointer() {
+    win_geom "$MAIN_WIN"
+    xdotool mousemove $((GX + 45)) $((GY + 58)) click 1
+}
+
+# ---- screenshots and pixels ------------------------------------------------------------------
+
+# Takes a screenshot of the whole screen into $WORK/NN-name.png; sets LAST_SHOT.
+shot() {
+    SHOT_SEQ=$((SHOT_SEQ + 1))
+    LAST_SHOT="$WORK/$(printf '%02d' "$SHOT_SEQ")-$1.png"
+    import -window root "$LAST_SHOT" 2>/dev/null || fail "screenshot $1 could not be taken"
+}
+
+# Prints "x y r g b" for every pixel of the area (x, y, w, h) of an image, in image coordinates.
+pixels() {
+    local file="$1" x="$2" y="$3" w="$4" h="$5"
+    convert "$file" -alpha off -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- 2>/dev/null |
+        awk -F'[,:() ]+' -v ox="$x" -v oy="$y" 'NR > 1 { print $1 + ox, $2 + oy, $3, $4, $5 }'
+}
+
+pixel() { pixels "$1" "$2" "$3" 1 1 | awk '{ print $3, $4, $5 }'; }
+
+# The rectangles of the skin's region, "left top right bottom" a line, right and bottom exclusive.
+region_rects() {
+    grep -o '{ *[0-9]\+, *[0-9]\+, *[0-9]\+, *[0-9]\+ *}' "$SKIN_REGION_HEADER" | head -n 48 |
+        tr -d '{},' | awk '{ print $1, $2, $3, $4 }'
+}
+
+# Compares the non-black pixels of the screen area (x, y, w, h) of a screenshot with the skin's
+# region placed with its top at screen row TOP and its left at each column from LMIN to LMAX.
+# Prints "best-left mismatches expected-pixels" for the best placement.
+match_region() {
+    local file="$1" x="$2" y="$3" w="$4" h="$5" top="$6" lmin="$7" lmax="$8"
+    awk -v top="$top" -v lmin="$lmin" -v lmax="$lmax" -v x0="$x" -v y0="$y" \
+        -v x1=$((x + w - 1)) -v y1=$((y + h - 1)) '
+        BEGIN { n = 0 }
+        FNR == NR { l[n] = $1; t[n] = $2; r[n] = $3; b[n] = $4; n++; next }
+        $3 + $4 + $5 > 0 { lit[$1 " " $2] = 1 }
+        END {
+            best = ""; bestm = -1; beste = 0
+            for (L = lmin; L <= lmax; L++) {
+                delete want; m = 0; e = 0
+                for (i = 0; i < n; i++)
+                    for (row = t[i]; row < b[i]; row++) {
+                        sy = top + row
+                        if (sy < y0 || sy > y1) continue
+                        for (col = l[i]; col < r[i]; col++) {
+                            sx = L + col
+                            if (sx < x0 || sx > x1) continue
+                            want[sx " " sy] = 1; e++
+                            if (!((sx " " sy) in lit)) m++
+                        }
+                    }
+                for (k in lit) if (!(k in want)) m++
+                if (bestm < 0 || m < bestm) { bestm = m; best = L; beste = e }
+            }
+            print best, bestm, beste
+        }' <(region_rects) <(pixels "$file" "$x" "$y" "$w" "$h")
+}
+
+# Counts the pixels of colour "r g b" in the area (x, y, w, h) of an image.
+count_colour() {
+    local file="$1" x="$2" y="$3" w="$4" h="$5" colour="$6"
+    [ "$x" -lt 0 ] && { w=$((w + x)); x=0; }
+    pixels "$file" "$x" "$y" "$w" "$h" | awk -v c="$colour" '($3 " " $4 " " $5) == c { k++ } END { print k + 0 }'
+}
+
+# The colour of the pointer's tip marker in a screenshot, for the window at (left, top) give or
+# take the crawl: "green", "red" or "none" (when neither colour fills it).
+marker_colour() {
+    local file="$1" left="$2" top="$3" green red
+    green="$(count_colour "$file" $((left + 36)) $((top + 74)) 20 12 "$MARKER_GREEN")"
+    red="$(count_colour "$file" $((left + 36)) $((top + 74)) 20 12 "$MARKER_RED")"
+    if [ "$green" -ge 10 ] && [ "$red" -eq 0 ]; then
+        echo green
+    elif [ "$red" -ge 10 ] && [ "$green" -eq 0 ]; then
+        echo red
+    else
+        echo "none(green=$green,red=$red)"
+    fi
+}
+
+# The left edge of the skin in a screenshot, found from the panel's widest row (window row 44,
+# region columns 12..263): prints the window's Left, or nothing.
+skin_left_in_shot() {
+    local file="$1" top="$2"
+    pixels "$file" 0 $((top + 45)) "$SCREEN_W" 1 | awk '$3 + $4 + $5 > 0 { print $1 - 12; exit }'
+}
+
+# Differing pixels between two same-sized areas of two images.
+area_difference() {
+    local a="$1" ax="$2" ay="$3" b="$4" bx="$5" by="$6" w="$7" h="$8"
+    convert "$a" -alpha off -crop "${w}x${h}+${ax}+${ay}" +repage "$WORK/area-a.ppm" &&
+        convert "$b" -alpha off -crop "${w}x${h}+${bx}+${by}" +repage "$WORK/area-b.ppm" || { echo -1; return; }
+    compare -metric AE "$WORK/area-a.ppm" "$WORK/area-b.ppm" null: 2>&1 | awk '{ print int($1) }'
+    rm -f "$WORK/area-a.ppm" "$WORK/area-b.ppm"
+}
+
+# A fingerprint of the pixels of an area of an image.
+area_hash() {
+    convert "$1" -alpha off -crop "${4}x${5}+${2}+${3}" +repage -depth 8 rgb:- | md5sum | cut -c1-12
+}
+
+# ---- the log file ----------------------------------------------------------------------------
+
+LOG_FILE_NAME="decompte_internet.log"
+
+log_path() { echo "$WORK/$LOG_FILE_NAME"; }
+
+# Checks the log's shape: exactly two lines, each ended by CR LF, the second a number.
+log_well_formed() {
+    local f
+    f="$(log_path)"
+    [ -f "$f" ] || { echo "no log file"; return 1; }
+    awk 'BEGIN { RS = "\n"; bad = 0 }
+        { if (substr($0, length($0), 1) != "\r") bad = 1; lines++ }
+        END { exit !(lines == 2 && bad == 0) }' "$f" || { echo "not two CR LF lines: $(od -c "$f" | head -n 4 | tr -s ' ')"; return 1; }
+    [ "$(tail -c 2 "$f" | od -An -c | tr -d ' ')" = '\r\n' ] || { echo "no CR LF at the end"; return 1; }
+    log_line 2 | grep -Eq '^[0-9]+$' || { echo "line 2 is not a number: '$(log_line 2)'"; return 1; }
+    return 0
+}
+
+log_line() { sed -n "${1}p" "$(log_path)" | tr -d '\r'; }
+
+# Writes a log as a previous run would have left it.
+seed_log() {
+    printf '%s\r\n%s\r\n' "$1" "$2" >"$(log_path)"
+}
+
+# Polls until line 2 of the log differs from $1 (up to $2 seconds); prints the new value.
+wait_log_total_change() {
+    local old="$1" limit="$2" start v
+    start="$(now)"
+    while :; do
+        v="$(log_line 2 2>/dev/null)"
+        if [ -n "$v" ] && [ "$v" != "$old" ]; then
+            echo "$v"
+            return 0
+        fi
+        awk -v e="$(elapsed_since "$start")" -v l="$limit" 'BEGIN { exit !(e > l) }' && { echo "$v"; return 1; }
+        sleep 0.1
+    done
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Ended by the system (SIGTERM) during a connection, the program records the connection in the
+# log before it goes, and its tray icon goes with it.
+source "$(dirname "$0")/lib.sh"
+e2e_begin termination
+require_netns
+seed_log "01/02/2003 04:05:06" 2000
+start_display 1024x600x24
+start_tray
+start_app
+wait_tray_icon || fatal "no icon of the program in trayer's panel"
+
+connect
+connected_at="$(now)"
+sleep 3
+kill -TERM "$APP_PID"
+lasted="$(elapsed_since "$connected_at")"
+if wait_app_exit 5; then
+    ok "the program ended on SIGTERM"
+else
+    fatal "the program still runs 5 s after SIGTERM"
+fi
+total="$(log_line 2)"
+read -r low high < <(awk -v s="$lasted" 'BEGIN { f = int(s); c = (s > f) ? f + 1 : f; print 2000 + 10 + f - 1, 2000 + 10 + c + 1 }')
+if [ -n "$total" ] && [ "$total" -ge "$low" ] && [ "$total" -le "$high" ]; then
+    ok "log total 2000 -> $total for $lasted s connected"
+else
+    fail "log total 2000 -> '$total' for $lasted s connected; expected $low..$high"
+fi
+[ "$(log_line 1)" = "01/02/2003 04:05:06" ] && ok "log date line kept" || fail "log date line became '$(log_line 1)'"
+why="$(log_well_formed)" && ok "log well formed" || fail "log: $why"
+sleep 0.3
+find_tray_icon && fail "the tray icon is still in trayer's panel" || ok "the tray icon is gone from trayer's panel"
+kill -0 "$TRAYER_PID" 2>/dev/null && ok "trayer still runs" || fail "trayer died with the program"
