@@ -31,6 +31,7 @@ XVFB_PID=""
 TRAYER_PID=""
 WM_PID=""
 APP_PID=""
+APP_STATUS=""
 NS=""
 NETNS=0
 SCREEN_W=0
@@ -86,20 +87,48 @@ stop_pid() {
     return 0
 }
 
+# Ends the program the way the system does (SIGTERM) if it still runs, and checks that it went
+# promptly and cleanly: no crash, no sanitizer report.
+stop_app_and_check() {
+    local i
+    if app_running; then
+        kill -TERM "$APP_PID" 2>/dev/null
+        for i in $(seq 1 30); do
+            app_running || break
+            sleep 0.1
+        done
+        if app_running; then
+            kill -KILL "$APP_PID" 2>/dev/null
+            fail "the program did not end within 3 s of SIGTERM"
+        fi
+    fi
+    if [ -n "$APP_PID" ] && [ -z "$APP_STATUS" ]; then
+        wait "$APP_PID" 2>/dev/null
+        APP_STATUS=$?
+    fi
+    [ -n "$APP_STATUS" ] && [ "$APP_STATUS" != 0 ] && [ "$APP_STATUS" != 137 ] &&
+        fail "the program exited with status $APP_STATUS"
+    if [ -f "$WORK/program.log" ] &&
+        grep -Eq 'ERROR: (Address|Leak|Thread|Memory)Sanitizer|runtime error:' "$WORK/program.log"; then
+        fail "sanitizer report in the program's output: $(grep -E -m 1 'Sanitizer|runtime error:' "$WORK/program.log")"
+    fi
+    APP_PID=""
+}
+
 e2e_end() {
     local status=$?
     trap - EXIT TERM INT HUP
     [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && FAILED=1
+    if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+        import -window root "$WORK/at-end.png" 2>/dev/null
+        xwininfo -root -tree >"$WORK/windows.txt" 2>&1
+    fi
+    [ "$status" -ne 77 ] && stop_app_and_check
     if [ "$FAILED" -ne 0 ] && [ -n "$WORK" ]; then
         local dest="$E2E_FAILURES/$E2E_NAME"
         rm -rf "$dest"
         mkdir -p "$dest"
-        if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
-            import -window root "$dest/at-failure.png" 2>/dev/null
-            xwininfo -root -tree >"$dest/windows.txt" 2>&1
-        fi
         cp "$WORK"/*.png "$WORK"/*.log "$WORK"/*.txt "$dest/" 2>/dev/null
-        [ -f "$WORK/decompte_internet.log" ] && cp "$WORK/decompte_internet.log" "$dest/decompte_internet.log"
         echo "  evidence kept in $dest"
     fi
     stop_pid "$APP_PID"
@@ -261,7 +290,8 @@ app_running() {
     [ -n "$APP_PID" ] && [ -r "/proc/$APP_PID/stat" ] && [ "$(awk '{ print $3 }' "/proc/$APP_PID/stat" 2>/dev/null)" != Z ]
 }
 
-# Waits until the process has ended (up to $1 seconds); reaps it.
+# Waits until the process has ended (up to $1 seconds); reaps it and keeps its exit status in
+# APP_STATUS.
 wait_app_exit() {
     local limit="$1" start
     start="$(now)"
@@ -272,6 +302,7 @@ wait_app_exit() {
         sleep 0.1
     done
     wait "$APP_PID" 2>/dev/null
+    APP_STATUS=$?
     return 0
 }
 

@@ -148,7 +148,8 @@ if [ "$NETNS" = 1 ]; then
     wait_menu || fatal "no menu after a right click on the window"
     xdotool key q
     if wait_app_exit 3; then
-        ok "\"Quitter\" when disconnected ends the program"
+        [ "$APP_STATUS" = 0 ] && ok "\"Quitter\" when disconnected ends the program (status 0)" ||
+            fail "\"Quitter\" ended the program with status $APP_STATUS"
     else
         fail "the program still runs 3 s after \"Quitter\" when disconnected"
     fi

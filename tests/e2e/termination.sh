@@ -16,7 +16,7 @@ sleep 3
 kill -TERM "$APP_PID"
 lasted="$(elapsed_since "$connected_at")"
 if wait_app_exit 5; then
-    ok "the program ended on SIGTERM"
+    [ "$APP_STATUS" = 0 ] && ok "the program ended on SIGTERM (status 0)" || fail "the program ended on SIGTERM with status $APP_STATUS"
 else
     fatal "the program still runs 5 s after SIGTERM"
 fi
