@@ -122,6 +122,18 @@ else
     fail "after a left press on the tray icon the window is $GMAP"
 fi
 
+# "A propos de ..." (access key A) shows a box, which Return closes.
+right_click_window
+wait_menu || fatal "no menu after a right click on the window"
+xdotool key a
+if wait_box 'lignoscope'; then
+    ok "\"A propos de ...\" shows a box"
+    xdotool key Return
+    wait_box_gone && ok "Return closes it" || fail "the box stays after Return"
+else
+    fail "no box after \"A propos de ...\""
+fi
+
 if [ "$NETNS" = 1 ]; then
     # "Quitter" while connected is refused with a box, and the program goes on.
     connect
