@@ -364,12 +364,12 @@ TEST_F(DurabilityTest, SystemEndingWhileTheLogIsUnwritableEndsCleanly) {
     }
 }
 
-// Known faults, disabled until the program handles them; each fails today as its comment says.
+// Faults found here and mended in the program.
 
-// Where the directory takes no new file, the log is rewritten in place: truncated first, then
-// written. A write that fails there leaves an empty file, so the previous total is gone and
-// every retry stops on "'' n'est pas une valeur entière correcte".
-TEST_F(DurabilityTest, DISABLED_AFailedWriteInPlaceKeepsThePreviousTotal) {
+// Where the directory takes no new file, the log is rewritten in place. A write that fails
+// there must not leave an emptied file, or the previous total is gone and every retry stops on
+// "'' n'est pas une valeur entière correcte".
+TEST_F(DurabilityTest, AFailedWriteInPlaceKeepsThePreviousTotal) {
     Ticks(true, kConnectedTicks);
     {
         const SysCalls real = SysCalls::Real();
@@ -395,9 +395,9 @@ TEST_F(DurabilityTest, DISABLED_AFailedWriteInPlaceKeepsThePreviousTotal) {
     ExpectTotal(kDate, 3600 + 10 + kConnectedTicks);
 }
 
-// After a failed end of connection the window is green, so "Quitter" is accepted, and the
-// seconds still waiting for the retry end with the program.
-TEST_F(DurabilityTest, DISABLED_QuittingWithSecondsNotYetWrittenKeepsThem) {
+// After a failed end of connection the window is green, so "Quitter" is accepted: the seconds
+// still waiting for the retry must reach the file before the program ends.
+TEST_F(DurabilityTest, QuittingWithSecondsNotYetWrittenKeepsThem) {
     Ticks(true, kConnectedTicks);
     {
         const InjectedFault fault(Step::Rename, ENOSPC);

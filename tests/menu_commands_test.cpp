@@ -127,3 +127,23 @@ TEST_F(MenuCommandsTest, SystemEndingWhenTheRecordFailsLeavesTheFileWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuCommandsTest, QuitterWithAnUnrecordedConnectionRecordsItOrStays) {
+    WriteLog("d\r\n100\r\n");
+    Ticks(true, 2);
+    WriteLog("d\r\nabc\r\n");  // the end of the connection cannot be recorded
+    Ticks(false, 1);
+    ASSERT_EQ(EtatPrecedent, "Connecté");
+    Choose(&TForm1::Quitter1Click);
+    EXPECT_FALSE(Application->Terminated());  // refused with the error: the seconds would be lost
+    EXPECT_EQ(errors.back(), "'abc' n'est pas une valeur entière correcte");
+
+    WriteLog("d\r\n100\r\n");
+    Choose(&TForm1::Quitter1Click);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(ReadLog(), "d\r\n112\r\n");
+}
+
+}  // namespace

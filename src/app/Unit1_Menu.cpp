@@ -35,6 +35,9 @@ void TForm1::Quitter1Click(TObject*) {
         ShowMessage("Impossible en cours de connexion");
         return;
     }
+    // A connection whose accounting failed at its end still waits for the retry: it is
+    // recorded now, and if that fails too the error is reported and the program stays.
+    if (EtatPrecedent == Connecte) FinDeConnexion();
     Terminer();
 }
 

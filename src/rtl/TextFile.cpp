@@ -164,6 +164,15 @@ void CommitOutput(TextFile& f)
         remaining -= static_cast<std::size_t>(written);
     }
 
+    // Written in place, the file was not truncated when opened, so a write that fails before
+    // any byte went out leaves the previous content whole; the old tail goes only now.
+    if (f.TempPath.empty()) {
+        struct stat st {};
+        if (::fstat(f.OutFd, &st) == 0 && S_ISREG(st.st_mode) &&
+            ::ftruncate(f.OutFd, static_cast<off_t>(f.Pending.size())) != 0)
+            AbandonOutput(f, errno);
+    }
+
     if (sys.fsync(f.OutFd) != 0) {
         // A device or pipe written in place cannot be synced, and has nothing to sync.
         if (!(errno == EINVAL && f.TempPath.empty()))
@@ -188,10 +197,11 @@ void CommitOutput(TextFile& f)
     f.FileMode = TextFile::Mode::Closed;
 }
 
-// Opens the target itself, truncated: used where no temporary file can be made beside it.
+// Opens the target itself, where no temporary file can be made beside it. It is not truncated
+// here: the commit writes over it from the start and cuts what is left after the new content.
 int OpenInPlace(const std::string& target)
 {
-    const int fd = ActiveSysCalls().open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ActiveSysCalls().open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         ThrowErrno(errno);
     return fd;
