@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs the micro-benchmarks on real routing tables of both kinds: in a network namespace with a
+# default route through a veth (connected) and without one (disconnected), then the callgrind
+# instruction counts of the same calls (disconnected and connected monitor tick, motion tick,
+# route read).
+# Usage: bench/micro.sh [BUILD_DIR]   (as root: the namespace needs it)
+# Environment: REPS (benchmark repetitions, 5), CG_TICKS (calls counted under callgrind, 50).
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
+BENCH="$BUILD/lignoscope_bench"
+REPS="${REPS:-5}"
+CG_TICKS="${CG_TICKS:-50}"
+[ -x "$BENCH" ] || { echo "missing $BENCH" >&2; exit 2; }
+
+NS="lgs-micro-$$"
+WORK="$(mktemp -d /tmp/lignoscope-micro-XXXXXX)"
+cleanup() { ip netns del "$NS" 2>/dev/null || true; rm -rf "$WORK"; }
+trap cleanup EXIT
+
+ip netns add "$NS"
+ip -n "$NS" link set lo up
+ip -n "$NS" link add v0 type veth peer name v1
+ip -n "$NS" link set v0 up
+ip -n "$NS" link set v1 up
+ip -n "$NS" addr add 10.215.0.1/24 dev v0
+ip -n "$NS" addr add 10.215.0.2/24 dev v1
+
+run() { ip netns exec "$NS" env -u DISPLAY QT_QPA_PLATFORM=offscreen "$@"; }
+
+for state in disconnected connected; do
+    ip -n "$NS" route del default 2>/dev/null || true
+    [ "$state" = connected ] && ip -n "$NS" route add default via 10.215.0.2 dev v0
+    echo "== $state: routing tables"
+    ip netns exec "$NS" cat /proc/net/route
+    echo "== $state: Google Benchmark, $REPS repetitions"
+    filter='RouteTablesRead|MotionTick'
+    [ "$state" = connected ] && filter="$filter|MonitorTick/Connected" || filter="$filter|MonitorTick/Disconnected"
+    run "$BENCH" --benchmark_filter="$filter" --benchmark_repetitions="$REPS" \
+        --benchmark_report_aggregates_only=true 2>/dev/null
+    echo "== $state: callgrind, instructions per call ($CG_TICKS calls)"
+    for c in route-read monitor-tick motion-tick motion-tick-whole-skin; do
+        run valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$WORK/cg.$c.$state" \
+            "$BENCH" --callgrind "$c" "$CG_TICKS" >/dev/null 2>"$WORK/cg.$c.$state.log"
+        total="$(awk '/Collected :/ {print $4}' "$WORK/cg.$c.$state.log")"
+        [ -n "$total" ] || { echo "$c $state: not run (see the benchmark's --callgrind cases)"; continue; }
+        echo "$c $state: $((total / CG_TICKS)) instructions per call"
+    done
+done
