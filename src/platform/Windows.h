@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,10 @@ public:
     virtual void SetWindowMask(HWND window, const QRegion& region) = 0;
     // The window's picture; `dirty` is the part that changed.
     virtual void UpdateWindowImage(HWND window, const QImage& image, const QRegion& dirty) = 0;
+    // The part of the window that can be seen now, in window pixels (outside a mask, or off the
+    // screen, nothing shows); a form need not draw the rest until it comes into view. Nothing:
+    // the whole window.
+    virtual std::optional<QRect> ShownArea(HWND /*window*/) { return std::nullopt; }
     // Moves the window with the mouse until the button is released; returns then.
     virtual void SystemMove(HWND window) = 0;
     virtual void ReleaseCapture() = 0;

@@ -126,20 +126,28 @@ void TCustomForm::InvalidateRect(const QRect& r) {
 
 void TCustomForm::FlushPaint() {
     if (dirty_.isEmpty() || width_ <= 0 || height_ <= 0) return;
-    if (picture_.size() != QSize(width_, height_)) {
+    const QRect whole(0, 0, width_, height_);
+    if (picture_.size() != whole.size()) {
+        // Never filled as a whole: the pages of a part that never shows are never touched, so
+        // a screen-wide form whose window shows a small skin costs the memory of the skin.
         picture_ = QImage(width_, height_, QImage::Format_RGB32);
-        picture_.fill(Qt::black);
-        dirty_ = QRegion(0, 0, width_, height_);
+        dirty_ = QRegion(whole);
     }
+    // Only what can be seen is drawn; the rest stays invalid until it comes into view.
+    QRect shown = whole;
+    if (HandleAllocated() && haveWindows()) {
+        if (const auto area = platform::WindowSystem().ShownArea(handle_)) shown &= *area;
+    }
+    const QRegion changed = dirty_.intersected(shown);
+    if (changed.isEmpty()) return;
     {
         QPainter painter(&picture_);
-        painter.setClipRegion(dirty_);
+        painter.setClipRegion(changed);
         QRgb rgb;
-        painter.fillRect(dirty_.boundingRect(), ColorToRgb(color_, rgb) ? QColor(rgb) : QColor(Qt::black));
+        painter.fillRect(changed.boundingRect(), ColorToRgb(color_, rgb) ? QColor(rgb) : QColor(Qt::black));
         PaintControls(painter, this, QPoint(0, 0));
     }
-    QRegion changed = dirty_;
-    dirty_ = QRegion();
+    dirty_ -= changed;
     if (visible_ && HandleAllocated() && haveWindows())
         platform::WindowSystem().UpdateWindowImage(handle_, picture_, changed);
 }
@@ -241,6 +249,8 @@ void TCustomForm::WindowMoved(int left, int top) {
     // that the next step of the crawl goes on from there.
     left_ = left;
     top_ = top;
+    // Parts that were off the screen may show now: they are drawn at once.
+    FlushPaint();
 }
 
 void TCustomForm::WindowSystemEnding() {

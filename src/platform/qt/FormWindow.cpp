@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "platform/qt/GuardedCall.h"
 
@@ -30,12 +31,24 @@ void FormWindow::SetBounds(const QRect& bounds) {
 }
 
 void FormWindow::SetImage(const QImage& image, const QRegion& dirty) {
+    // The window keeps a copy of the changed pixels only. Holding the form's picture itself
+    // would make the form copy all of it at its next drawing (the picture is shared).
+    // A new picture is never filled as a whole: only the copied parts take memory.
     const bool resized = image.size() != image_.size();
-    image_ = image;  // shared until the form draws into its picture again
-    if (resized)
-        update();
-    else
-        update(dirty);
+    if (resized) image_ = QImage(image.size(), QImage::Format_RGB32);
+    const QRegion changed = dirty.intersected(image.rect());
+    if (!changed.isEmpty()) {
+        QPainter painter(&image_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : changed) painter.drawImage(r.topLeft(), image, r);
+    }
+    if (resized) {
+        update(VisibleBounds());
+        copied_ = changed;
+    } else {
+        update(changed.intersected(VisibleBounds()));
+        copied_ += changed;
+    }
 }
 
 void FormWindow::SetMaskRegion(const QRegion& region) {
@@ -43,6 +56,18 @@ void FormWindow::SetMaskRegion(const QRegion& region) {
         clearMask();
     else
         setMask(region);
+}
+
+QRect FormWindow::VisibleBounds() const {
+    const QRegion shape = mask();
+    return shape.isEmpty() ? rect() : shape.boundingRect().intersected(rect());
+}
+
+QRect FormWindow::ShownArea() const {
+    QRect area = VisibleBounds();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = area.intersected(screen->virtualGeometry().translated(-geometry().topLeft()));
+    return area;
 }
 
 void FormWindow::SetShown(bool shown) {
@@ -70,9 +95,12 @@ bool FormWindow::event(QEvent* event) {
 
 void FormWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    for (const QRect& r : event->region()) {
-        const QRect fromImage = r.intersected(image_.rect());
-        if (!fromImage.isEmpty()) painter.drawImage(fromImage.topLeft(), image_, fromImage);
+    // Outside the mask's bounds nothing shows: those pixels are not drawn (a screen-wide
+    // window's backing store then takes the memory of its mask only).
+    const QRegion painted = event->region().intersected(VisibleBounds());
+    for (const QRect& r : painted) {
+        const QRegion fromImage = copied_.intersected(r);
+        for (const QRect& part : fromImage) painter.drawImage(part.topLeft(), image_, part);
         // Before the first picture, or when the window outgrows it, the rest is black.
         for (const QRect& rest : QRegion(r).subtracted(fromImage)) painter.fillRect(rest, Qt::black);
     }

@@ -24,6 +24,8 @@ public:
     void SetBounds(const QRect& bounds);
     void SetImage(const QImage& image, const QRegion& dirty);
     void SetMaskRegion(const QRegion& region);
+    // What can be seen now, in window pixels: the mask's bounds, on the screen.
+    QRect ShownArea() const;
     void SetShown(bool shown);
     // Puts the window above the others, unless a menu or a dialog is open (it would cover them).
     void StayOnTop();
@@ -47,8 +49,12 @@ private:
     template <typename F>
     void CallClient(const char* what, F&& call);
 
+    // The bounds of the mask within the window, or the whole window without a mask.
+    QRect VisibleBounds() const;
+
     IWindowClient* client_;
-    QImage image_;
+    QImage image_;      // the form's picture, as far as it was handed over
+    QRegion copied_;    // the part of image_ that holds the form's pixels
     int clientCalls_ = 0;
 };
 

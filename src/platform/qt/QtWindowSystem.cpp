@@ -76,6 +76,11 @@ void QtWindowSystem::UpdateWindowImage(HWND window, const QImage& image, const Q
     if (FormWindow* form = Find(window)) form->SetImage(image, dirty);
 }
 
+std::optional<QRect> QtWindowSystem::ShownArea(HWND window) {
+    if (FormWindow* form = Find(window)) return form->ShownArea();
+    return std::nullopt;
+}
+
 void QtWindowSystem::SystemMove(HWND window) {
     FormWindow* form = Find(window);
     if (form == nullptr || displayLost_) return;
