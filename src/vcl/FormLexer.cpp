@@ -201,15 +201,18 @@ TFormToken TFormLexer::ScanBinary() {
         SkipBlanks();
         if (AtEnd()) RaiseFormError(t.Line, "« } » attendu pour les données binaires, fin du texte trouvée");
         if (Ch() == '}') break;
-        int h = hexValue(Ch());
-        if (h < 0) RaiseFormError(line_, "chiffre hexadécimal attendu, " + describeChar(Ch()) + " trouvé");
-        if (pending < 0) {
-            pending = h;
-        } else {
-            t.Bytes.push_back(static_cast<std::uint8_t>(pending << 4 | h));
-            pending = -1;
+        // A run of digits is read straight from the text: a skin picture is a hundred thousand
+        // of them, and start-up waits for it.
+        const std::size_t runStart = pos_;
+        for (int h; pos_ < text_.size() && (h = hexValue(static_cast<unsigned char>(text_[pos_]))) >= 0; ++pos_) {
+            if (pending < 0) {
+                pending = h;
+            } else {
+                t.Bytes.push_back(static_cast<std::uint8_t>(pending << 4 | h));
+                pending = -1;
+            }
         }
-        ++pos_;
+        if (pos_ == runStart) RaiseFormError(line_, "chiffre hexadécimal attendu, " + describeChar(Ch()) + " trouvé");
     }
     if (pending >= 0) RaiseFormError(line_, "nombre impair de chiffres hexadécimaux");
     ++pos_;  // '}'

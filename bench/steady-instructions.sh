@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# User-space instructions per second of steady running, program and baseline, under callgrind
+# (repeatable where CPU time is not): each runs on its own Xvfb with trayer; counting starts
+# WARMUP_S seconds after the launch and lasts COUNT_S seconds. Kernel work is not counted.
+# Usage: bench/steady-instructions.sh [BUILD_DIR]
+# Environment: WARMUP_S (15), COUNT_S (30), GEOMETRY (1920x1080x24), STATE (connected |
+# disconnected, default disconnected; needs root for the network namespace).
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
+WARMUP_S="${WARMUP_S:-15}"
+COUNT_S="${COUNT_S:-30}"
+GEOMETRY="${GEOMETRY:-1920x1080x24}"
+STATE="${STATE:-disconnected}"
+WORK="$(mktemp -d /tmp/lignoscope-instr-XXXXXX)"
+NS="lgs-instr-$$"
+PIDS=()
+cleanup() {
+    local p
+    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
+    ip netns del "$NS" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+ip netns add "$NS"
+ip -n "$NS" link set lo up
+ip -n "$NS" link add v0 type veth peer name v1
+ip -n "$NS" link set v0 up
+ip -n "$NS" link set v1 up
+ip -n "$NS" addr add 10.216.0.1/24 dev v0
+ip -n "$NS" addr add 10.216.0.2/24 dev v1
+[ "$STATE" = connected ] && ip -n "$NS" route add default via 10.216.0.2 dev v0
+
+n=$((200 + $$ % 300))
+display() {
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 "$GEOMETRY" -nolisten tcp -noreset >/dev/null 2>&1 &
+    PIDS+=("$!")
+    for _ in $(seq 100); do [ -S "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
+    DISPLAY=":$n" trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
+    PIDS+=("$!")
+    sleep 0.5
+    echo "$n"
+}
+mkdir -p "$WORK/runtime" && chmod 700 "$WORK/runtime"
+
+declare -A PID
+for who in program baseline; do
+    d="$(display)"; n=$((d + 1))
+    bin="$BUILD/lignoscope"; [ "$who" = baseline ] && bin="$BUILD/lignoscope_baseline"
+    mkdir -p "$WORK/$who"
+    (cd "$WORK/$who" && exec ip netns exec "$NS" env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS \
+        -u SESSION_MANAGER DISPLAY=":$d" XDG_RUNTIME_DIR="$WORK/runtime" QT_QPA_PLATFORM=xcb \
+        valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$WORK/$who.out" "$bin" \
+        >"$WORK/$who.log" 2>&1) &
+    PID[$who]=$!
+    PIDS+=("$!")
+done
+sleep "$WARMUP_S"
+for who in program baseline; do callgrind_control -i on "${PID[$who]}" >/dev/null 2>&1; done
+sleep "$COUNT_S"
+for who in program baseline; do callgrind_control -d "${PID[$who]}" >/dev/null 2>&1; done
+sleep 1
+for who in program baseline; do
+    total=0
+    for f in "$WORK/$who.out"*; do
+        v="$(awk '/^summary:/ {print $2}' "$f")"; total=$((total + ${v:-0}))
+    done
+    echo "$who $STATE: $((total / COUNT_S)) user-space instructions per second"
+done
