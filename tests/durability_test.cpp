@@ -3,7 +3,9 @@
 // previous file byte for byte, and the user is told why in French. Also a whole simulated day of
 // random connections, and the system ending the program while the log cannot be written.
 #include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -366,21 +368,27 @@ TEST_F(DurabilityTest, SystemEndingWhileTheLogIsUnwritableEndsCleanly) {
 
 // Faults found here and mended in the program.
 
+// The calls of a directory that takes no new file: the log is then rewritten in place.
+SysCalls NoNewFileInTheDirectory() {
+    const SysCalls real = SysCalls::Real();
+    SysCalls calls = real;
+    calls.open = [real](const char* path, int flags, mode_t mode) {
+        if (std::string(path).find(".tmp") != std::string::npos) {
+            errno = EACCES;
+            return -1;
+        }
+        return real.open(path, flags, mode);
+    };
+    return calls;
+}
+
 // Where the directory takes no new file, the log is rewritten in place. A write that fails
 // there must not leave an emptied file, or the previous total is gone and every retry stops on
 // "'' n'est pas une valeur entière correcte".
 TEST_F(DurabilityTest, AFailedWriteInPlaceKeepsThePreviousTotal) {
     Ticks(true, kConnectedTicks);
     {
-        const SysCalls real = SysCalls::Real();
-        SysCalls calls = real;
-        calls.open = [real](const char* path, int flags, mode_t mode) {
-            if (std::string(path).find(".tmp") != std::string::npos) {
-                errno = EACCES;  // the directory refuses the temporary file
-                return -1;
-            }
-            return real.open(path, flags, mode);
-        };
+        SysCalls calls = NoNewFileInTheDirectory();
         calls.write = [](int, const void*, size_t) {
             errno = ENOSPC;
             return ssize_t{-1};
@@ -393,6 +401,34 @@ TEST_F(DurabilityTest, AFailedWriteInPlaceKeepsThePreviousTotal) {
     EXPECT_EQ(ReadLog(), kPrevious);
     Ticks(false, 1);
     ExpectTotal(kDate, 3600 + 10 + kConnectedTicks);
+}
+
+// Known fault, disabled until the program handles it. In place, a write that stops partway
+// leaves the start of the new content over the rest of the old: 9999 becoming 10016 reads
+// "1099", a valid total, so the retry adds the connection to it and 8,900 seconds are gone
+// without a word.
+TEST_F(DurabilityTest, DISABLED_AWriteInPlaceThatStopsPartwayNeverLeavesAMixedTotal) {
+    const std::string previous = kDate + "\r\n9999\r\n";
+    WriteLog(previous);
+    Ticks(true, kConnectedTicks);
+    {
+        SysCalls calls = NoNewFileInTheDirectory();
+        auto writes = std::make_shared<int>(0);
+        calls.write = [writes](int fd, const void* buf, size_t count) -> ssize_t {
+            // The date, its line end and the first two digits of the new total go out; then the
+            // device fails.
+            if ((*writes)++ == 0) return ::write(fd, buf, std::min(count, kDate.size() + 4));
+            errno = EIO;
+            return -1;
+        };
+        ActiveSysCalls() = calls;
+        Ticks(false, 1);
+        ActiveSysCalls() = SysCalls::Real();
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{"Erreur E/S 5"});
+    EXPECT_EQ(ReadLog(), previous);
+    Ticks(false, 1);
+    ExpectTotal(kDate, 9999 + 10 + kConnectedTicks);
 }
 
 // After a failed end of connection the window is green, so "Quitter" is accepted: the seconds
