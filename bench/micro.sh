@@ -42,7 +42,7 @@ for state in disconnected connected; do
     echo "== $state: callgrind, instructions per call ($CG_TICKS calls)"
     for c in route-read monitor-tick motion-tick motion-tick-whole-skin; do
         run valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$WORK/cg.$c.$state" \
-            "$BENCH" --callgrind "$c" "$CG_TICKS" >/dev/null 2>"$WORK/cg.$c.$state.log"
+            "$BENCH" --callgrind "$c" "$CG_TICKS" >/dev/null 2>"$WORK/cg.$c.$state.log" || true
         total="$(awk '/Collected :/ {print $4}' "$WORK/cg.$c.$state.log")"
         [ -n "$total" ] || { echo "$c $state: not run (see the benchmark's --callgrind cases)"; continue; }
         echo "$c $state: $((total / CG_TICKS)) instructions per call"
