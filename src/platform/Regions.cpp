@@ -44,8 +44,11 @@ HRGN ExtCreateRegion(const void*, std::uint32_t count, const std::uint8_t* data)
     for (std::int32_t i = 0; i < rects; ++i) {
         const std::uint8_t* r = data + kRegionHeaderSize + 16 * static_cast<std::size_t>(i);
         const std::int32_t left = readI32(r), top = readI32(r + 4), right = readI32(r + 8), bottom = readI32(r + 12);
-        if (right > left && bottom > top &&
-            static_cast<std::int64_t>(right) - left <= 1 << 20 && static_cast<std::int64_t>(bottom) - top <= 1 << 20)
+        // Coordinates are kept within +-2^20 pixels: far beyond any screen, and small enough that
+        // every rectangle, the union of them all and its bounds stay well inside int.
+        constexpr std::int32_t kLimit = 1 << 20;
+        const auto inside = [](std::int32_t v) { return v >= -kLimit && v <= kLimit; };
+        if (right > left && bottom > top && inside(left) && inside(top) && inside(right) && inside(bottom))
             region += QRect(left, top, right - left, bottom - top);
     }
     HRGN h = nextRegion++;

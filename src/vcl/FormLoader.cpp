@@ -65,10 +65,11 @@ private:
 
     void AssignField(TComponent& c, const TFormObject& obj) {
         if (obj.Name.empty()) return;
-        for (const auto& [name, field] : published_.Fields) {
+        for (const auto& entry : published_.Fields) {
+            const std::string& name = entry.first;
             if (!SameName(name, obj.Name)) continue;
             bool accepted = false;
-            Guard(obj.Line, Who(obj), [&] { accepted = field(&c); });
+            Guard(obj.Line, Who(obj), [&] { accepted = entry.second(&c); });
             if (!accepted)
                 RaiseFormError(obj.Line, "le champ " + Quoted(name) + " de la fiche n'accepte pas un " + obj.ClassName);
             return;

@@ -29,7 +29,6 @@ public:
     std::string Name = "MS Sans Serif";
     int Height = -11;
     TColor Color = clWindowText;
-    bool operator==(const TFont&) const = default;
 };
 
 enum class TBrushStyle { bsSolid, bsClear };
