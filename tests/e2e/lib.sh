@@ -286,8 +286,12 @@ start_app() {
 }
 
 # Whether the program is still running (a process that has ended but is not yet reaped is not).
+# The state is read once: a process that vanishes between two reads must not count as running.
 app_running() {
-    [ -n "$APP_PID" ] && [ -r "/proc/$APP_PID/stat" ] && [ "$(awk '{ print $3 }' "/proc/$APP_PID/stat" 2>/dev/null)" != Z ]
+    [ -n "$APP_PID" ] || return 1
+    local state
+    state="$(ps -o stat= -p "$APP_PID" 2>/dev/null)"
+    [ -n "$state" ] && [ "${state#Z}" = "$state" ]
 }
 
 # Waits until the process has ended (up to $1 seconds); reaps it and keeps its exit status in
