@@ -11,6 +11,16 @@ void DecouperTotal(std::int32_t total) {
     Secondes = CheckedSub(CheckedSub(total, CheckedMul(Minutes, 60)), CheckedMul(Heures, 3600));
 }
 
+namespace {
+// Writes the two lines of the log; the file is replaced only once both are on disk.
+void EcrireLog(const std::string& date, std::int32_t total) {
+    Rewrite(FichierLog);
+    WriteLn(FichierLog, date);
+    WriteLn(FichierLog, total);
+    CloseFile(FichierLog);
+}
+}  // namespace
+
 void DemarrageLog() {
     AssignFile(FichierLog, NomFichierLog);
     RemoveStaleTemporaryFiles(NomFichierLog);
@@ -36,10 +46,7 @@ void FinDeConnexion() {
     CloseFile(FichierLog);
     TotalSecondes = CheckedAdd(StrToInt(LigneTotal), SecondesConnexion);
 
-    Rewrite(FichierLog);
-    WriteLn(FichierLog, DateDebut);
-    WriteLn(FichierLog, TotalSecondes);
-    CloseFile(FichierLog);
+    EcrireLog(DateDebut, TotalSecondes);
 
     // Only now is the connection's time safely in the file: a failed write above keeps its
     // seconds, and the state "Connecté", for the retry at the next tick.
@@ -51,8 +58,5 @@ void FinDeConnexion() {
 void ReinitialiserLog() {
     DeleteFile(NomFichierLog);
     AssignFile(FichierLog, NomFichierLog);
-    Rewrite(FichierLog);
-    WriteLn(FichierLog, DateTimeToStr(Now()));
-    WriteLn(FichierLog, 0);
-    CloseFile(FichierLog);
+    EcrireLog(DateTimeToStr(Now()), 0);
 }

@@ -75,29 +75,20 @@ void TImage::RebuildDrawable() {
     }
 }
 
-void TImage::SetTransparent(bool v) {
-    if (v == transparent_) return;
-    transparent_ = v;
+// The drawing options run the image's own reaction whenever they change their value.
+void TImage::SetDrawingFlag(bool& flag, bool v) {
+    if (v == flag) return;
+    flag = v;
     PictureChanged(this);
 }
 
-void TImage::SetProportional(bool v) {
-    if (v == proportional_) return;
-    proportional_ = v;
-    PictureChanged(this);
-}
+void TImage::SetTransparent(bool v) { SetDrawingFlag(transparent_, v); }
 
-void TImage::SetStretch(bool v) {
-    if (v == stretch_) return;
-    stretch_ = v;
-    PictureChanged(this);
-}
+void TImage::SetProportional(bool v) { SetDrawingFlag(proportional_, v); }
 
-void TImage::SetCenter(bool v) {
-    if (v == center_) return;
-    center_ = v;
-    PictureChanged(this);
-}
+void TImage::SetStretch(bool v) { SetDrawingFlag(stretch_, v); }
+
+void TImage::SetCenter(bool v) { SetDrawingFlag(center_, v); }
 
 QRect TImage::DestRect() const {
     int w = drawable_.width(), h = drawable_.height();

@@ -64,6 +64,7 @@ protected:
     QRect DestRect() const;
 
 private:
+    void SetDrawingFlag(bool& flag, bool v);
     void RebuildDrawable();
     std::unique_ptr<TPicture> picture_;
     bool transparent_ = false, proportional_ = false, stretch_ = false, center_ = false;
