@@ -94,6 +94,37 @@ TEST_F(MainWindowTest, SecondLineKeepsItsWidthWhileTheThroughputTakesEachFigures
     EXPECT_EQ(Form1->Label1->Width(), 235);
 }
 
+TEST_F(MainWindowTest, LabelsOutOfSightSizeThemselvesOnlyOnceTheyComeIntoView) {
+    // Sizing a label loads the fonts; while the window hangs from the top edge only the pointer
+    // shows (rows 48 and below), so the labels wait, and catch up before they are drawn.
+    CreateForm();
+    platform::FakeWindowSystem::FormWindow& window = windows.Forms[Form1->Handle()];
+    const int fitted = Form1->Label2->Width();
+    window.Shown = QRect(0, 48, Form1->Width(), 38);
+    Form1->Label2->SetCaption("12345,67");
+    Form1->FlushPaint();
+    EXPECT_EQ(Form1->Label2->Width(), fitted);
+
+    window.Shown = QRect(0, 0, Form1->Width(), 86);
+    Form1->FlushPaint();
+    const int wide = Form1->Label2->Width();
+    EXPECT_GT(wide, fitted);
+    EXPECT_EQ(Form1->Label2->Left(), 192);
+    // The figure is drawn in full: its last column differs from the background beside it.
+    const QImage& picture = window.Image;
+    bool inked = false;
+    for (int y = Form1->Label2->Top(); y < Form1->Label2->Top() + Form1->Label2->Height(); ++y)
+        inked = inked || picture.pixel(192 + wide - 2, y) != picture.pixel(192 + wide + 1, y);
+    EXPECT_TRUE(inked);
+
+    // A hidden window shows nothing: the label waits for the window to show again.
+    Form1->SetVisible(false);
+    Form1->Label2->SetCaption("1");
+    EXPECT_EQ(Form1->Label2->Width(), wide);
+    Form1->SetVisible(true);
+    EXPECT_LT(Form1->Label2->Width(), wide);
+}
+
 TEST_F(MainWindowTest, TheWindowsOwnColourNeverShowsInsideTheSkinNorDoTheHiddenLabels) {
     CreateForm();
     Form1->Label4->SetCaption("8888888888");

@@ -88,6 +88,8 @@ public:
 
     // Re-applies alignment after the parent's client area changed.
     virtual void RequestAlign();
+    // Does what the control put off while it was out of sight (see TCustomForm::NoteDeferredWork).
+    virtual void CatchUpInView() {}
 
 protected:
     friend class TWinControl;

@@ -124,7 +124,25 @@ void TCustomForm::InvalidateRect(const QRect& r) {
     if (!clipped.isEmpty()) dirty_ += clipped;
 }
 
+std::optional<QRect> TCustomForm::SeenArea() const {
+    if (!HandleAllocated() || !haveWindows()) return std::nullopt;
+    std::optional<QRect> area = platform::WindowSystem().ShownArea(handle_);
+    if (area && !visible_) return QRect();
+    return area;
+}
+
+void TCustomForm::CatchUpControls(TWinControl* parent) {
+    for (TControl* c : parent->Controls()) {
+        c->CatchUpInView();
+        if (auto* w = dynamic_cast<TWinControl*>(c)) CatchUpControls(w);
+    }
+}
+
 void TCustomForm::FlushPaint() {
+    if (deferredWork_) {
+        deferredWork_ = false;  // a control still out of sight notes it again
+        CatchUpControls(this);
+    }
     if (dirty_.isEmpty() || width_ <= 0 || height_ <= 0) return;
     const QRect whole(0, 0, width_, height_);
     if (picture_.size() != whole.size()) {
@@ -133,11 +151,10 @@ void TCustomForm::FlushPaint() {
         picture_ = QImage(width_, height_, QImage::Format_RGB32);
         dirty_ = QRegion(whole);
     }
-    // Only what can be seen is drawn; the rest stays invalid until it comes into view.
+    // Only what can be seen is drawn (nothing while the form is hidden); the rest stays invalid
+    // until it comes into view.
     QRect shown = whole;
-    if (HandleAllocated() && haveWindows()) {
-        if (const auto area = platform::WindowSystem().ShownArea(handle_)) shown &= *area;
-    }
+    if (const std::optional<QRect> area = SeenArea()) shown &= *area;
     const QRegion changed = dirty_.intersected(shown);
     if (changed.isEmpty()) return;
     {

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -61,6 +62,11 @@ public:
     // Draws what was invalidated and hands it to the window. Called after every event.
     void FlushPaint();
     const QImage& Picture() const { return picture_; }
+    // The part of the form that can be seen now: nothing when the window system does not say
+    // (then all of it counts as seen), an empty rectangle while the form is hidden.
+    std::optional<QRect> SeenArea() const;
+    // A control put off work until it can be seen; each drawing gives it the chance to catch up.
+    void NoteDeferredWork() { deferredWork_ = true; }
     // The control that takes the mouse at a client point: the topmost shown and enabled one.
     TControl* ControlAtPos(int x, int y) const;
 
@@ -85,6 +91,7 @@ private:
     void WindowMoved(int left, int top) override;
 
     void PaintControls(QPainter& painter, TWinControl* parent, QPoint origin);
+    static void CatchUpControls(TWinControl* parent);
 
     TColor color_ = clBtnFace;
     std::unique_ptr<TIcon> icon_;
@@ -92,6 +99,7 @@ private:
     QImage picture_;
     QRegion dirty_;
     TControl* pressed_ = nullptr;  // the control that took the last button press
+    bool deferredWork_ = false;
 };
 
 class TForm : public TCustomForm {

@@ -1,6 +1,7 @@
 #include "vcl/StdCtrls.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 
 #include "vcl/Forms.h"
 
@@ -59,11 +60,36 @@ void TLabel::SetFont(const TFont& f) {
 
 void TLabel::AdjustSize() {
     if (!autoSize_ || ComponentState().Contains(TComponentStateFlag::Loading)) return;
+    // Measuring text loads the whole font stack (fontconfig's configuration, FreeType, HarfBuzz):
+    // a label out of sight, as the labels are while the window hangs from the top edge, sizes
+    // itself once it comes into view, just before it is drawn.
+    if (!RowsInView()) {
+        sizePending_ = true;
+        ParentForm()->NoteDeferredWork();
+        return;
+    }
+    sizePending_ = false;
     QFontMetrics metrics(ToQFont(EffectiveFont()));
     QString text = QString::fromStdString(caption_);
     int w = text.isEmpty() ? 0 : metrics.horizontalAdvance(text);
     // The left edge stays put.
     SetBounds(left_, top_, w, metrics.height());
+}
+
+bool TLabel::RowsInView() const {
+    TCustomForm* form = ParentForm();
+    if (form == nullptr) return true;
+    const std::optional<QRect> seen = form->SeenArea();
+    if (!seen) return true;
+    int top = top_;
+    for (TWinControl* p = parent_; p != nullptr && p != form; p = p->Parent()) top += p->Top();
+    // The text grows to the right, so any part of the label's rows may show it.
+    const int bottom = top + std::max(height_, 1);
+    return !seen->isEmpty() && top <= seen->bottom() && seen->top() < bottom;
+}
+
+void TLabel::CatchUpInView() {
+    if (sizePending_) AdjustSize();
 }
 
 void TLabel::Paint(QPainter& painter) {

@@ -28,16 +28,19 @@ public:
 
     void Paint(QPainter& painter) override;
     void Loaded() override;
+    void CatchUpInView() override;
 
     // The font the label draws with: its own, or its form's.
     const TFont& EffectiveFont() const;
 
 private:
     void AdjustSize();
+    bool RowsInView() const;
 
     std::string caption_;
     bool autoSize_ = true;
     bool transparent_ = false;
+    bool sizePending_ = false;  // AutoSize waits until the label's rows can be seen
     TColor color_ = clBtnFace;
     TFont font_;
 };

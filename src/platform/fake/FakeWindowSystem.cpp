@@ -28,6 +28,11 @@ void FakeWindowSystem::UpdateWindowImage(HWND window, const QImage& image, const
     ++f.ImageUpdates;
 }
 
+std::optional<QRect> FakeWindowSystem::ShownArea(HWND window) {
+    auto it = Forms.find(window);
+    return it == Forms.end() ? std::nullopt : it->second.Shown;
+}
+
 void FakeWindowSystem::SystemMove(HWND window) {
     SystemMoves.push_back(window);
     if (DropWindowAt) {

@@ -20,6 +20,7 @@ public:
         QRegion Mask;
         QImage Image;
         int ImageUpdates = 0;
+        std::optional<QRect> Shown;  // what ShownArea answers; nothing: the whole window
     };
     struct NotifyCall {
         std::uint32_t Message;
@@ -42,6 +43,7 @@ public:
     void SetWindowVisible(HWND window, bool visible) override;
     void SetWindowMask(HWND window, const QRegion& region) override;
     void UpdateWindowImage(HWND window, const QImage& image, const QRegion& dirty) override;
+    std::optional<QRect> ShownArea(HWND window) override;
     void SystemMove(HWND window) override;
     void ReleaseCapture() override { ++ReleaseCaptureCalls; }
     void ShowApplicationWindow(bool visible) override { ApplicationWindowCalls.push_back(visible); }
