@@ -3,6 +3,8 @@
 #include "platform/linux/DialUpStatsRegistry.h"
 #include "platform_temp_tree.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -72,6 +74,23 @@ TEST_F(DialUpStatsRegistryTest, OnePppInterface) {
     EXPECT_EQ(Read(registry, kReceived), (Bytes{0x78, 0x56, 0x34, 0x12}));
     EXPECT_EQ(Read(registry, kSent), (Bytes{0x02, 0x01, 0x00, 0x00}));
     EXPECT_EQ(Read(registry, kSpeed), (Bytes{0, 0, 0, 0}));
+}
+
+TEST_F(DialUpStatsRegistryTest, AnInterfaceReplacedUnderTheSameNameIsSeenAsItIsNow) {
+    // Types are remembered per interface; a new interface of the same name is another one. The
+    // new directory exists before the old one goes, so it cannot take the old inode.
+    const auto net = std::filesystem::path(tree.Root()) / "sys/class/net";
+    auto replace = [&](const std::string& name, auto add) {
+        add(name + ".new");
+        std::filesystem::remove_all(net / name);
+        std::filesystem::rename(net / (name + ".new"), net / name);
+    };
+    AddPpp(tree, "ppp0", "5", "6");
+    EXPECT_EQ(Read(registry, kReceived), (Bytes{5, 0, 0, 0}));
+    replace("ppp0", [&](const std::string& n) { AddInterface(tree, n, "0x1003", 1); });
+    EXPECT_EQ(registry.QueryValue(kStatsKey, kReceived).Result, RegQuery::Status::Absent);
+    replace("ppp0", [&](const std::string& n) { AddPpp(tree, n, "7", "8"); });
+    EXPECT_EQ(Read(registry, kReceived), (Bytes{7, 0, 0, 0}));
 }
 
 TEST_F(DialUpStatsRegistryTest, SumsPppInterfacesOnly) {

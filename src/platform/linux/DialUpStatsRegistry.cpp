@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -49,8 +50,7 @@ RegQuery DialUpStatsRegistry::QueryValue(const std::string& key, const std::stri
         return {};
     }
 
-    std::vector<std::string> pppInterfaces = interfaces_.Names();
-    std::erase_if(pppInterfaces, [this](const std::string& device) { return !interfaces_.IsPpp(device); });
+    const std::vector<std::string> pppInterfaces = PppInterfaces();
     if (pppInterfaces.empty()) return {};
 
     if (counter != nullptr) {
@@ -72,6 +72,25 @@ RegQuery DialUpStatsRegistry::QueryValue(const std::string& key, const std::stri
         return FoundDWordAsBinary(kbits);
     }
     return FoundDWordAsBinary(0);
+}
+
+std::vector<std::string> DialUpStatsRegistry::PppInterfaces() {
+    std::map<std::string, KnownInterface> present;
+    std::vector<std::string> ppp;
+    for (NetInterfaceFiles::Entry& entry : interfaces_.Entries()) {
+        std::optional<bool> isPpp;
+        const auto it = known_.find(entry.name);
+        if (it != known_.end() && it->second.inode == entry.inode) {
+            isPpp = it->second.ppp;
+        } else if (const std::optional<std::uint32_t> type = interfaces_.Type(entry.name)) {
+            isPpp = *type == kArphrdPpp;
+        }
+        if (!isPpp) continue;  // unreadable: not remembered, tried again at the next read
+        if (*isPpp) ppp.push_back(entry.name);
+        present.emplace(std::move(entry.name), KnownInterface{entry.inode, *isPpp});
+    }
+    known_ = std::move(present);  // interfaces gone are forgotten
+    return ppp;
 }
 
 }  // namespace platform

@@ -7,7 +7,10 @@
 #include "platform/Registry.h"
 #include "platform/linux/NetInterfaceFiles.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -24,7 +27,16 @@ public:
     RegQuery QueryValue(const std::string& key, const std::string& name) override;
 
 private:
+    // The PPP interfaces present, by name. An interface's type never changes, so it is read once
+    // per interface (per directory entry) rather than at every read of every value.
+    std::vector<std::string> PppInterfaces();
+
+    struct KnownInterface {
+        std::uint64_t inode;
+        bool ppp;
+    };
     NetInterfaceFiles interfaces_;
+    std::map<std::string, KnownInterface> known_;
 };
 
 }  // namespace platform

@@ -30,18 +30,24 @@ bool IsPlausibleInterfaceName(std::string_view name) {
 
 NetInterfaceFiles::NetInterfaceFiles(std::string sysRoot) : sysRoot_(std::move(sysRoot)) {}
 
-std::vector<std::string> NetInterfaceFiles::Names() const {
-    std::vector<std::string> names;
+std::vector<NetInterfaceFiles::Entry> NetInterfaceFiles::Entries() const {
+    std::vector<Entry> entries;
     const std::string dirPath = sysRoot_ + "/class/net";
     DIR* dir = opendir(dirPath.c_str());
-    if (dir == nullptr) return names;
+    if (dir == nullptr) return entries;
     // Entries are symbolic links into the device tree, so the entry type is not checked.
     while (const dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.') continue;
-        names.emplace_back(entry->d_name);
+        entries.push_back({entry->d_name, static_cast<std::uint64_t>(entry->d_ino)});
     }
     closedir(dir);
-    std::sort(names.begin(), names.end());
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return entries;
+}
+
+std::vector<std::string> NetInterfaceFiles::Names() const {
+    std::vector<std::string> names;
+    for (Entry& entry : Entries()) names.push_back(std::move(entry.name));
     return names;
 }
 

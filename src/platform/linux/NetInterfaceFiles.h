@@ -20,7 +20,14 @@ class NetInterfaceFiles {
 public:
     explicit NetInterfaceFiles(std::string sysRoot);
 
-    // Names of the interfaces present, sorted so that callers see a stable order.
+    // An interface's directory entry: its name, and the entry's inode, which changes when an
+    // interface of the same name is removed and another created.
+    struct Entry {
+        std::string name;
+        std::uint64_t inode;
+    };
+    // The interfaces present, sorted by name so that callers see a stable order.
+    std::vector<Entry> Entries() const;
     std::vector<std::string> Names() const;
 
     std::optional<std::uint32_t> Flags(std::string_view name) const;
