@@ -4,7 +4,8 @@
 # WARMUP_S seconds after the launch and lasts COUNT_S seconds. Kernel work is not counted.
 # Usage: bench/steady-instructions.sh [BUILD_DIR]
 # Environment: WARMUP_S (15), COUNT_S (30), GEOMETRY (1920x1080x24), STATE (connected |
-# disconnected, default disconnected; needs root for the network namespace).
+# disconnected, default disconnected; needs root for the network namespace), KEEP=1 to keep the
+# callgrind outputs for callgrind_annotate.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,7 +22,7 @@ cleanup() {
     for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
     for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
     ip netns del "$NS" 2>/dev/null || true
-    rm -rf "$WORK"
+    if [ "${KEEP:-0}" = 1 ]; then echo "callgrind outputs kept in $WORK"; else rm -rf "$WORK"; fi
 }
 trap cleanup EXIT
 

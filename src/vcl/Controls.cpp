@@ -61,7 +61,7 @@ void TControl::SetParent(TWinControl* parent) {
 TCustomForm* TControl::ParentForm() const {
     const TControl* c = this;
     while (c->parent_ != nullptr) c = c->parent_;
-    return dynamic_cast<TCustomForm*>(const_cast<TControl*>(c));
+    return const_cast<TControl*>(c)->AsForm();
 }
 
 void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

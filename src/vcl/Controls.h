@@ -64,6 +64,8 @@ public:
     virtual void SetParent(TWinControl* parent);
     // The form this control lies on, or null.
     TCustomForm* ParentForm() const;
+    // The control as a form, or null: asked at every invalidation, cheaper than a dynamic_cast.
+    virtual TCustomForm* AsForm() { return nullptr; }
 
     TPopupMenu* PopupMenu = nullptr;
     TNotifyEvent OnClick;

@@ -121,7 +121,14 @@ void TCustomForm::DoCreate() {
 
 void TCustomForm::InvalidateRect(const QRect& r) {
     QRect clipped = r.intersected(QRect(0, 0, width_, height_));
-    if (!clipped.isEmpty()) dirty_ += clipped;
+    if (clipped.isEmpty()) return;
+    // A part out of sight stays invalid and is invalidated again at every change (the gauge, ten
+    // times a second): nothing to add then. QRegion::contains(QRect) only tells an overlap, so
+    // each of the region's rectangles is asked.
+    for (const QRect& part : dirty_) {
+        if (part.contains(clipped)) return;
+    }
+    dirty_ += clipped;
 }
 
 std::optional<QRect> TCustomForm::SeenArea() const {
@@ -139,7 +146,9 @@ void TCustomForm::CatchUpControls(TWinControl* parent) {
 }
 
 void TCustomForm::FlushPaint() {
-    if (deferredWork_) {
+    if (!deferredWork_ && dirty_.isEmpty()) return;
+    const std::optional<QRect> seen = SeenArea();
+    if (deferredWork_ && seen != deferredSeen_) {
         deferredWork_ = false;  // a control still out of sight notes it again
         CatchUpControls(this);
     }
@@ -154,7 +163,7 @@ void TCustomForm::FlushPaint() {
     // Only what can be seen is drawn (nothing while the form is hidden); the rest stays invalid
     // until it comes into view.
     QRect shown = whole;
-    if (const std::optional<QRect> area = SeenArea()) shown &= *area;
+    if (seen) shown &= *seen;
     const QRegion changed = dirty_.intersected(shown);
     if (changed.isEmpty()) return;
     {

@@ -49,6 +49,7 @@ public:
     void SetVisible(bool v) override;
     void SetBounds(int left, int top, int width, int height) override;
     void Show() { SetVisible(true); }
+    TCustomForm* AsForm() override { return this; }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnResize;
@@ -65,8 +66,12 @@ public:
     // The part of the form that can be seen now: nothing when the window system does not say
     // (then all of it counts as seen), an empty rectangle while the form is hidden.
     std::optional<QRect> SeenArea() const;
-    // A control put off work until it can be seen; each drawing gives it the chance to catch up.
-    void NoteDeferredWork() { deferredWork_ = true; }
+    // A control put off work while the form showed `seen`; once the seen part changes, the next
+    // drawing gives every such control the chance to catch up.
+    void NoteDeferredWork(const std::optional<QRect>& seen) {
+        deferredWork_ = true;
+        deferredSeen_ = seen;
+    }
     // The control that takes the mouse at a client point: the topmost shown and enabled one.
     TControl* ControlAtPos(int x, int y) const;
 
@@ -100,6 +105,7 @@ private:
     QRegion dirty_;
     TControl* pressed_ = nullptr;  // the control that took the last button press
     bool deferredWork_ = false;
+    std::optional<QRect> deferredSeen_;
 };
 
 class TForm : public TCustomForm {

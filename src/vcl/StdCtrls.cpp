@@ -63,10 +63,13 @@ void TLabel::AdjustSize() {
     // Measuring text loads the whole font stack (fontconfig's configuration, FreeType, HarfBuzz):
     // a label out of sight, as the labels are while the window hangs from the top edge, sizes
     // itself once it comes into view, just before it is drawn.
-    if (!RowsInView()) {
-        sizePending_ = true;
-        ParentForm()->NoteDeferredWork();
-        return;
+    if (TCustomForm* form = ParentForm()) {
+        const std::optional<QRect> seen = form->SeenArea();
+        if (seen && !RowsShown(*seen)) {
+            sizePending_ = true;
+            form->NoteDeferredWork(seen);
+            return;
+        }
     }
     sizePending_ = false;
     QFontMetrics metrics(ToQFont(EffectiveFont()));
@@ -76,16 +79,12 @@ void TLabel::AdjustSize() {
     SetBounds(left_, top_, w, metrics.height());
 }
 
-bool TLabel::RowsInView() const {
-    TCustomForm* form = ParentForm();
-    if (form == nullptr) return true;
-    const std::optional<QRect> seen = form->SeenArea();
-    if (!seen) return true;
+bool TLabel::RowsShown(const QRect& seen) const {
     int top = top_;
-    for (TWinControl* p = parent_; p != nullptr && p != form; p = p->Parent()) top += p->Top();
+    for (TWinControl* p = parent_; p != nullptr && p->Parent() != nullptr; p = p->Parent()) top += p->Top();
     // The text grows to the right, so any part of the label's rows may show it.
     const int bottom = top + std::max(height_, 1);
-    return !seen->isEmpty() && top <= seen->bottom() && seen->top() < bottom;
+    return !seen.isEmpty() && top <= seen.bottom() && seen.top() < bottom;
 }
 
 void TLabel::CatchUpInView() {

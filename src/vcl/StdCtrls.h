@@ -35,7 +35,7 @@ public:
 
 private:
     void AdjustSize();
-    bool RowsInView() const;
+    bool RowsShown(const QRect& seen) const;
 
     std::string caption_;
     bool autoSize_ = true;
