@@ -67,18 +67,9 @@ DB="$(free_display)"; start_display "$DB"
 
 # ---- network namespace: connected = a default route through a veth, disconnected = none ------
 
-ip netns add "$NS"
-ip -n "$NS" link set lo up
-ip -n "$NS" link add v0 type veth peer name v1
-ip -n "$NS" link set v0 up
-ip -n "$NS" link set v1 up
-ip -n "$NS" addr add 10.214.0.1/24 dev v0
-ip -n "$NS" addr add 10.214.0.2/24 dev v1
-set_state() {
-    ip -n "$NS" route del default 2>/dev/null || true
-    [ "$1" = connected ] && ip -n "$NS" route add default via 10.214.0.2 dev v0
-    return 0
-}
+. "$ROOT/bench/netns.sh"
+bench_netns_create "$NS" 10.214.0
+set_state() { bench_netns_state "$NS" 10.214.0 "$1"; }
 
 # ---- counters ----------------------------------------------------------------------------------
 

@@ -19,19 +19,13 @@ WORK="$(mktemp -d /tmp/lignoscope-micro-XXXXXX)"
 cleanup() { ip netns del "$NS" 2>/dev/null || true; rm -rf "$WORK"; }
 trap cleanup EXIT
 
-ip netns add "$NS"
-ip -n "$NS" link set lo up
-ip -n "$NS" link add v0 type veth peer name v1
-ip -n "$NS" link set v0 up
-ip -n "$NS" link set v1 up
-ip -n "$NS" addr add 10.215.0.1/24 dev v0
-ip -n "$NS" addr add 10.215.0.2/24 dev v1
+. "$ROOT/bench/netns.sh"
+bench_netns_create "$NS" 10.215.0
 
 run() { ip netns exec "$NS" env -u DISPLAY QT_QPA_PLATFORM=offscreen "$@"; }
 
 for state in disconnected connected; do
-    ip -n "$NS" route del default 2>/dev/null || true
-    [ "$state" = connected ] && ip -n "$NS" route add default via 10.215.0.2 dev v0
+    bench_netns_state "$NS" 10.215.0 "$state"
     echo "== $state: routing tables"
     ip netns exec "$NS" cat /proc/net/route
     echo "== $state: Google Benchmark, $REPS repetitions"

@@ -26,14 +26,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-ip netns add "$NS"
-ip -n "$NS" link set lo up
-ip -n "$NS" link add v0 type veth peer name v1
-ip -n "$NS" link set v0 up
-ip -n "$NS" link set v1 up
-ip -n "$NS" addr add 10.216.0.1/24 dev v0
-ip -n "$NS" addr add 10.216.0.2/24 dev v1
-[ "$STATE" = connected ] && ip -n "$NS" route add default via 10.216.0.2 dev v0
+. "$ROOT/bench/netns.sh"
+bench_netns_create "$NS" 10.216.0
+bench_netns_state "$NS" 10.216.0 "$STATE"
 
 n=$((200 + $$ % 300))
 display() {
