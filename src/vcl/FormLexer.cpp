@@ -1,5 +1,7 @@
 #include "vcl/FormLexer.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "vcl/FormResource.h"
@@ -11,12 +13,18 @@ bool isIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' 
 bool isIdentChar(unsigned char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-int hexValue(unsigned char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// Hexadecimal digit values by character, -1 for anything else: binary data is read a table
+// lookup per digit.
+constexpr std::array<std::int8_t, 256> kHexValues = [] {
+    std::array<std::int8_t, 256> values{};
+    values.fill(-1);
+    for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<std::int8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) values[c] = static_cast<std::int8_t>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c) values[c] = static_cast<std::int8_t>(c - 'A' + 10);
+    return values;
+}();
+
+int hexValue(unsigned char c) { return kHexValues[c]; }
 
 std::string describeChar(unsigned char c) {
     if (c > ' ' && c < 0x7F) return Quoted(std::string(1, static_cast<char>(c)));
@@ -196,6 +204,11 @@ TFormToken TFormLexer::ScanCharCode() {
 TFormToken TFormLexer::ScanBinary() {
     TFormToken t{TFormTokenKind::Binary, line_, {}, 0, {}};
     ++pos_;  // '{'
+    // At most one byte for two characters up to the closing brace: the bytes are written into a
+    // buffer of that size (one allocation), cut to what was read at the end.
+    const std::size_t close = text_.find('}', pos_);
+    t.Bytes.resize(((close == std::string::npos ? text_.size() : close) - pos_) / 2);
+    std::uint8_t* out = t.Bytes.data();
     int pending = -1;  // high nibble waiting for its low one
     for (;;) {
         SkipBlanks();
@@ -203,18 +216,24 @@ TFormToken TFormLexer::ScanBinary() {
         if (Ch() == '}') break;
         // A run of digits is read straight from the text: a skin picture is a hundred thousand
         // of them, and start-up waits for it.
-        const std::size_t runStart = pos_;
-        for (int h; pos_ < text_.size() && (h = hexValue(static_cast<unsigned char>(text_[pos_]))) >= 0; ++pos_) {
+        // Locals, not members, so that the loop keeps them in registers.
+        const auto* const data = reinterpret_cast<const unsigned char*>(text_.data());
+        const unsigned char* p = data + pos_;
+        const unsigned char* const end = data + text_.size();
+        const unsigned char* const runStart = p;
+        for (int h; p < end && (h = kHexValues[*p]) >= 0; ++p) {
             if (pending < 0) {
                 pending = h;
             } else {
-                t.Bytes.push_back(static_cast<std::uint8_t>(pending << 4 | h));
+                *out++ = static_cast<std::uint8_t>(pending << 4 | h);
                 pending = -1;
             }
         }
-        if (pos_ == runStart) RaiseFormError(line_, "chiffre hexadécimal attendu, " + describeChar(Ch()) + " trouvé");
+        pos_ = static_cast<std::size_t>(p - data);
+        if (p == runStart) RaiseFormError(line_, "chiffre hexadécimal attendu, " + describeChar(Ch()) + " trouvé");
     }
     if (pending >= 0) RaiseFormError(line_, "nombre impair de chiffres hexadécimaux");
+    t.Bytes.resize(static_cast<std::size_t>(out - t.Bytes.data()));
     ++pos_;  // '}'
     return t;
 }
