@@ -39,13 +39,13 @@ display() {
     DISPLAY=":$n" trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 >/dev/null 2>&1 &
     PIDS+=("$!")
     sleep 0.5
-    echo "$n"
+    d=$n  # a global, not echoed: a command substitution would lose the PIDS it adds to
 }
 mkdir -p "$WORK/runtime" && chmod 700 "$WORK/runtime"
 
 declare -A PID
 for who in program baseline; do
-    d="$(display)"; n=$((d + 1))
+    display; n=$((d + 1))
     bin="$BUILD/lignoscope"; [ "$who" = baseline ] && bin="$BUILD/lignoscope_baseline"
     mkdir -p "$WORK/$who"
     (cd "$WORK/$who" && exec ip netns exec "$NS" env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS \
