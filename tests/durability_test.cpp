@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -368,19 +369,27 @@ TEST_F(DurabilityTest, SystemEndingWhileTheLogIsUnwritableEndsCleanly) {
 
 // Faults found here and mended in the program.
 
-// The calls of a directory that takes no new file: the log is then rewritten in place.
-SysCalls NoNewFileInTheDirectory() {
-    const SysCalls real = SysCalls::Real();
-    SysCalls calls = real;
-    calls.open = [real](const char* path, int flags, mode_t mode) {
-        if (std::string(path).find(".tmp") != std::string::npos) {
-            errno = EACCES;
-            return -1;
-        }
-        return real.open(path, flags, mode);
-    };
-    return calls;
-}
+// While it lives, the log's directory takes no new file, so the log is rewritten in place, and
+// every write goes through `write`.
+class WritesInPlace {
+public:
+    explicit WritesInPlace(std::function<ssize_t(int, const void*, size_t)> write) {
+        const SysCalls real = SysCalls::Real();
+        SysCalls calls = real;
+        calls.open = [real](const char* path, int flags, mode_t mode) {
+            if (std::string(path).find(".tmp") != std::string::npos) {
+                errno = EACCES;
+                return -1;
+            }
+            return real.open(path, flags, mode);
+        };
+        calls.write = std::move(write);
+        ActiveSysCalls() = calls;
+    }
+    ~WritesInPlace() { ActiveSysCalls() = SysCalls::Real(); }
+    WritesInPlace(const WritesInPlace&) = delete;
+    WritesInPlace& operator=(const WritesInPlace&) = delete;
+};
 
 // Where the directory takes no new file, the log is rewritten in place. A write that fails
 // there must not leave an emptied file, or the previous total is gone and every retry stops on
@@ -388,14 +397,11 @@ SysCalls NoNewFileInTheDirectory() {
 TEST_F(DurabilityTest, AFailedWriteInPlaceKeepsThePreviousTotal) {
     Ticks(true, kConnectedTicks);
     {
-        SysCalls calls = NoNewFileInTheDirectory();
-        calls.write = [](int, const void*, size_t) {
+        const WritesInPlace device([](int, const void*, size_t) {
             errno = ENOSPC;
             return ssize_t{-1};
-        };
-        ActiveSysCalls() = calls;
+        });
         Ticks(false, 1);
-        ActiveSysCalls() = SysCalls::Real();
     }
     EXPECT_EQ(errors, std::vector<std::string>{"Disque plein"});
     EXPECT_EQ(ReadLog(), kPrevious);
@@ -412,18 +418,15 @@ TEST_F(DurabilityTest, DISABLED_AWriteInPlaceThatStopsPartwayNeverLeavesAMixedTo
     WriteLog(previous);
     Ticks(true, kConnectedTicks);
     {
-        SysCalls calls = NoNewFileInTheDirectory();
         auto writes = std::make_shared<int>(0);
-        calls.write = [writes](int fd, const void* buf, size_t count) -> ssize_t {
+        const WritesInPlace device([writes](int fd, const void* buf, size_t count) -> ssize_t {
             // The date, its line end and the first two digits of the new total go out; then the
             // device fails.
             if ((*writes)++ == 0) return ::write(fd, buf, std::min(count, kDate.size() + 4));
             errno = EIO;
             return -1;
-        };
-        ActiveSysCalls() = calls;
+        });
         Ticks(false, 1);
-        ActiveSysCalls() = SysCalls::Real();
     }
     EXPECT_EQ(errors, std::vector<std::string>{"Erreur E/S 5"});
     EXPECT_EQ(ReadLog(), previous);

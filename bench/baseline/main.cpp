@@ -2,15 +2,13 @@
 // its pointer in view, moved one pixel to the right every 100 ms with the same wrap, a tray icon
 // showing the application icon, and a one-second timer that does nothing.
 #include <QApplication>
-#include <QBuffer>
-#include <QImageReader>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstddef>
-#include <cstdlib>
 
 #include "SkinWindow.h"
+#include "platform/Icons.h"
 
 extern const unsigned char lignoscope_baseline_skin[];
 extern const std::size_t lignoscope_baseline_skin_size;
@@ -24,20 +22,7 @@ QByteArray Embedded(const unsigned char* data, std::size_t size) {
 }
 
 // The 16-pixel image of the application icon, as the program puts in the tray.
-QImage TrayPicture() {
-    QByteArray bytes = Embedded(lignoscope_baseline_icon, lignoscope_baseline_icon_size);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
-    QImage best;
-    for (int i = 0; i < reader.imageCount(); ++i) {
-        reader.jumpToImage(i);
-        QImage img = reader.read();
-        if (img.isNull()) continue;
-        if (best.isNull() || std::abs(img.width() - 16) < std::abs(best.width() - 16)) best = img;
-    }
-    return best;
-}
+QImage TrayPicture() { return platform::ReadIconFile(Embedded(lignoscope_baseline_icon, lignoscope_baseline_icon_size), 16); }
 
 constexpr int kPointerTop = -48;    // only the pointer below the skin's first 48 rows shows
 constexpr int kWrapMargin = 235;    // the program wraps when its left edge passes width - 235

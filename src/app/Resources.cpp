@@ -1,10 +1,8 @@
 #include "app/Resources.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImageReader>
-#include <cstdlib>
 
+#include "platform/Icons.h"
 #include "rtl/SysUtils.h"
 
 extern const unsigned char lignoscope_form_tform1[];
@@ -18,17 +16,7 @@ std::string FormResourceText(const std::string& name) {
 }
 
 QImage MainIcon(int size) {
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(lignoscope_mainicon),
-                                               static_cast<qsizetype>(lignoscope_mainicon_size));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ico");
-    QImage best;
-    for (int i = 0; i < reader.imageCount(); ++i) {
-        reader.jumpToImage(i);
-        QImage img = reader.read();
-        if (img.isNull()) continue;
-        if (best.isNull() || std::abs(img.width() - size) < std::abs(best.width() - size)) best = img;
-    }
-    return best.convertToFormat(QImage::Format_ARGB32);
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(lignoscope_mainicon),
+                                                     static_cast<qsizetype>(lignoscope_mainicon_size));
+    return platform::ReadIconFile(bytes, size).convertToFormat(QImage::Format_ARGB32);
 }

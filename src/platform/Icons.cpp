@@ -1,5 +1,9 @@
 #include "platform/Icons.h"
 
+#include <QBuffer>
+#include <QImageReader>
+#include <cstdlib>
+
 #include <map>
 
 namespace platform {
@@ -22,6 +26,21 @@ void DestroyIconHandle(HICON icon) { table().erase(icon); }
 QImage IconImage(HICON icon) {
     auto it = table().find(icon);
     return it == table().end() ? QImage() : it->second;
+}
+
+QImage ReadIconFile(const QByteArray& ico, int size) {
+    QByteArray bytes = ico;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
+    QImage best;
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        reader.jumpToImage(i);
+        QImage img = reader.read();
+        if (img.isNull()) continue;
+        if (best.isNull() || std::abs(img.width() - size) < std::abs(best.width() - size)) best = img;
+    }
+    return best;
 }
 
 }  // namespace platform

@@ -345,28 +345,21 @@ win_geom() {
 main_left() { win_geom "$MAIN_WIN" && echo "$GX"; }
 main_top() { win_geom "$MAIN_WIN" && echo "$GY"; }
 
-# Polls until the main window's Top is $1 (up to $2 seconds).
-wait_main_top() {
-    local want="$1" limit="$2" start
+# Polls until the main window's $1 (a variable win_geom sets: GY, GMAP, ...) is $2, up to $3 seconds.
+wait_main_geom() {
+    local field="$1" want="$2" limit="$3" start
     start="$(now)"
     while :; do
         win_geom "$MAIN_WIN"
-        [ "$GY" = "$want" ] && return 0
+        [ "${!field}" = "$want" ] && return 0
         awk -v e="$(elapsed_since "$start")" -v l="$limit" 'BEGIN { exit !(e > l) }' && return 1
         sleep 0.05
     done
 }
 
-wait_main_map_state() {
-    local want="$1" limit="$2" start
-    start="$(now)"
-    while :; do
-        win_geom "$MAIN_WIN"
-        [ "$GMAP" = "$want" ] && return 0
-        awk -v e="$(elapsed_since "$start")" -v l="$limit" 'BEGIN { exit !(e > l) }' && return 1
-        sleep 0.05
-    done
-}
+# Polls until the main window's Top is $1 (up to $2 seconds).
+wait_main_top() { wait_main_geom GY "$1" "$2"; }
+wait_main_map_state() { wait_main_geom GMAP "$1" "$2"; }
 
 # The program's icon in the notification area: a window of class lignoscope inside trayer's
 # panel. Sets TRAY_WIN TRAY_X TRAY_Y TRAY_W TRAY_H; fails when there is none.

@@ -45,12 +45,6 @@ std::vector<NetInterfaceFiles::Entry> NetInterfaceFiles::Entries() const {
     return entries;
 }
 
-std::vector<std::string> NetInterfaceFiles::Names() const {
-    std::vector<std::string> names;
-    for (Entry& entry : Entries()) names.push_back(std::move(entry.name));
-    return names;
-}
-
 std::optional<std::string_view> NetInterfaceFiles::Read(std::string_view name, const char* attribute,
                                                         char* buf, std::size_t size) const {
     if (!IsPlausibleInterfaceName(name)) return std::nullopt;
@@ -108,10 +102,6 @@ std::optional<std::int64_t> NetInterfaceFiles::SpeedMbits(std::string_view name)
     const auto text = Read(name, "speed", buf, sizeof buf);
     if (!text) return std::nullopt;
     return textscan::ParseNumber<std::int64_t>(*text, 10);
-}
-
-bool NetInterfaceFiles::IsPpp(std::string_view name) const {
-    return Type(name) == kArphrdPpp;
 }
 
 }  // namespace platform

@@ -28,7 +28,6 @@ public:
     };
     // The interfaces present, sorted by name so that callers see a stable order.
     std::vector<Entry> Entries() const;
-    std::vector<std::string> Names() const;
 
     std::optional<std::uint32_t> Flags(std::string_view name) const;
     std::optional<std::uint32_t> Type(std::string_view name) const;
@@ -37,8 +36,6 @@ public:
     // Link speed in Mbit/s as the driver reports it; drivers that know none give -1 or refuse
     // the read (EINVAL).
     std::optional<std::int64_t> SpeedMbits(std::string_view name) const;
-
-    bool IsPpp(std::string_view name) const;
 
 private:
     // Reads one attribute into buf (NUL-terminated); the text length, or nullopt.
