@@ -1,6 +1,7 @@
 // The text form-resource parser: values, the object tree, malformed and hostile input.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -42,22 +43,121 @@ TEST(FormParserValues, StringsJoinQuotedPartsAndCharacterCodes) {
     }
 }
 
-TEST(FormParserValues, NumbersAreDecimalOrA32BitHexPattern) {
+TEST(FormParserValues, NumbersAreDecimalUpTo64BitsOrAHexPattern) {
     const struct {
         const char* source;
-        std::int32_t value;
+        std::int64_t value;
     } cases[] = {
         {"0", 0},
         {"-11", -11},
+        {"00012", 12},
         {"2147483647", 2147483647},
         {"-2147483648", INT32_MIN},
+        {"2147483648", 2147483648LL},
+        {"-2147483649", -2147483649LL},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
         {"$1F", 31},
         {"$ff", 255},
+        // Up to 8 digits a 32-bit pattern, as colours are written: $80000009 is negative.
         {"$80000009", static_cast<std::int32_t>(0x80000009u)},
+        {"$FFFFFFFF", -1},
         {"$0000000000FF", 255},  // leading zeros do not count towards the 8 digits
         {"-$10", -16},
+        {"-$80000000", 2147483648LL},
+        // 9 to 16 digits: a 64-bit pattern.
+        {"$123456789", 0x123456789LL},
+        {"$FFFFFFFFFFFFFFFF", -1},
+        {"$8000000000000000", INT64_MIN},
     };
-    for (const auto& c : cases) EXPECT_EQ(valueOf(c.source).AsInteger(), c.value) << c.source;
+    for (const auto& c : cases) {
+        TFormValue v = valueOf(c.source);
+        EXPECT_EQ(v.Kind, TFormValueKind::Integer) << c.source;
+        EXPECT_EQ(v.AsInt64(), c.value) << c.source;
+    }
+    EXPECT_EQ(valueOf("-2147483648").AsInteger(), INT32_MIN);
+    EXPECT_EQ(valueOf("$80000009").AsInteger(), static_cast<std::int32_t>(0x80000009u));
+    for (const char* wide : {"2147483648", "-2147483649", "$123456789", "-$80000000"}) {
+        try {
+            valueOf(wide).AsInteger();
+            ADD_FAILURE() << wide << ": read as 32 bits";
+        } catch (const EReadError& e) {
+            EXPECT_NE(std::string(e.what()).find("nombre hors limites pour un entier de 32 bits : "), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+TEST(FormParserValues, FloatsAreAKindOfTheirOwnWithTheirSuffix) {
+    const struct {
+        const char* source;
+        TFormFloatKind kind;
+        long double value;
+    } cases[] = {
+        {"-10.000000000000000000", TFormFloatKind::Extended, -10},
+        {"0.1", TFormFloatKind::Extended, 0.1L},
+        {"1.5E+002", TFormFloatKind::Extended, 150},
+        {"2.5e-1", TFormFloatKind::Extended, 0.25},
+        {"1E3", TFormFloatKind::Extended, 1000},
+        {"12.", TFormFloatKind::Extended, 12},
+        {"-0.0", TFormFloatKind::Extended, 0},
+        {"2.5s", TFormFloatKind::Single, 2.5},
+        {"5S", TFormFloatKind::Single, 5},
+        {"12.34c", TFormFloatKind::Currency, 12.34L},
+        {"45000.5d", TFormFloatKind::Date, 45000.5},
+        {"1.5E2D", TFormFloatKind::Date, 150},
+    };
+    for (const auto& c : cases) {
+        TFormValue v = valueOf(c.source);
+        ASSERT_EQ(v.Kind, TFormValueKind::Float) << c.source;
+        EXPECT_EQ(v.FloatKind, c.kind) << c.source;
+        EXPECT_EQ(v.Float, c.value) << c.source;
+        EXPECT_EQ(v.Text, c.source);
+    }
+    EXPECT_TRUE(std::signbit(valueOf("-0.0").AsFloat()));
+    EXPECT_EQ(valueOf("2.5s").AsSingle(), 2.5f);
+    EXPECT_EQ(valueOf("12.34c").AsCurrency().TenThousandths, 123400);
+    EXPECT_EQ(valueOf("1.23456c").AsCurrency().TenThousandths, 12346);
+    EXPECT_EQ(valueOf("45000.5d").AsDate(), 45000.5);
+    // Integers are read by every floating-point kind.
+    EXPECT_EQ(valueOf("3").AsFloat(), 3);
+    EXPECT_EQ(valueOf("-3").AsSingle(), -3.0f);
+    EXPECT_EQ(valueOf("7").AsCurrency().TenThousandths, 70000);
+    EXPECT_EQ(valueOf("44000").AsDate(), 44000.0);
+    // A list mixes them.
+    TFormValue list = valueOf("( 1 2.5 3s )");
+    ASSERT_EQ(list.Items.size(), 3u);
+    EXPECT_EQ(list.Items[1].FloatKind, TFormFloatKind::Extended);
+    EXPECT_EQ(list.Items[2].FloatKind, TFormFloatKind::Single);
+}
+
+TEST(FormParserValues, StringPartsJoinOnlyWhenTouchingOrThroughAPlus) {
+    // A list of strings over several lines is several items.
+    TFormValue items = valueOf("(\n    'marco'\n    'john')");
+    ASSERT_EQ(items.Kind, TFormValueKind::List);
+    ASSERT_EQ(items.Items.size(), 2u);
+    EXPECT_EQ(items.Items[0].AsString(), "marco");
+    EXPECT_EQ(items.Items[1].AsString(), "john");
+    EXPECT_EQ(items.Items[1].Line, 4);
+
+    TFormValue mixed = valueOf("('a'#13'b' 'c' + 'd'\n  + 'e' #10 'f'+\n'g')");
+    ASSERT_EQ(mixed.Items.size(), 4u);
+    EXPECT_EQ(mixed.Items[0].AsString(), "a\rb");
+    EXPECT_EQ(mixed.Items[1].AsString(), "cde");
+    EXPECT_EQ(mixed.Items[2].AsString(), "\n");
+    EXPECT_EQ(mixed.Items[3].AsString(), "fg");
+
+    // Outside a list, two parts with a blank between them are a fault.
+    for (const char* source : {"'a' 'b'", "'a'\n  'b'", "'a' #13", "#13 #10", "'a' + 'b' 'c'"}) {
+        try {
+            valueOf(source);
+            ADD_FAILURE() << source << ": accepted";
+        } catch (const EReadError& e) {
+            EXPECT_NE(std::string(e.what()).find("« + » attendu entre deux parties de chaîne séparées par un blanc"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 TEST(FormParserValues, IdentifiersSetsBinaryListsAndCollections) {
@@ -100,6 +200,16 @@ TEST(FormParserValues, TypedReadsNameWhatWasExpectedAndFound) {
         {"'12'", [](const TFormValue& v) { v.AsInteger(); }, "nombre entier attendu, la chaîne « 12 » trouvé"},
         {"Yes", [](const TFormValue& v) { v.AsBoolean(); }, "True ou False attendu, « Yes » trouvé"},
         {"12", [](const TFormValue& v) { v.AsString(); }, "chaîne attendue, le nombre 12 trouvé"},
+        {"1.5", [](const TFormValue& v) { v.AsInteger(); }, "nombre entier attendu, le nombre à virgule 1.5 trouvé"},
+        {"2.5s", [](const TFormValue& v) { v.AsFloat(); },
+         "nombre à virgule attendu, le nombre à virgule simple 2.5s trouvé"},
+        {"1.5", [](const TFormValue& v) { v.AsSingle(); }, "nombre à virgule simple attendu, le nombre à virgule 1.5 trouvé"},
+        {"45000d", [](const TFormValue& v) { v.AsCurrency(); }, "montant monétaire attendu, la date 45000d trouvé"},
+        {"12.34c", [](const TFormValue& v) { v.AsDate(); }, "date attendue, le montant monétaire 12.34c trouvé"},
+        {"'x'", [](const TFormValue& v) { v.AsFloat(); }, "nombre à virgule attendu, la chaîne « x » trouvé"},
+        {"1e300s", [](const TFormValue& v) { v.AsSingle(); }, "nombre hors limites pour un nombre à virgule simple : 1e300s"},
+        {"1e15c", [](const TFormValue& v) { v.AsCurrency(); }, "montant monétaire hors limites : le montant monétaire 1e15c"},
+        {"1e4000d", [](const TFormValue& v) { v.AsDate(); }, "date hors limites : 1e4000d"},
         {"[a]", [](const TFormValue& v) { v.AsIdentifier(); }, "identificateur attendu, un ensemble trouvé"},
         {"{00}", [](const TFormValue& v) { v.AsSet(); }, "ensemble attendu, des données binaires trouvé"},
         {"alMiddle",
@@ -147,6 +257,63 @@ TEST(FormParserTree, KeepsObjectsAndPropertiesInOrderWithTheirLines) {
     EXPECT_EQ(root.Children[1].Children[0].ClassName, "TMenuItem");
     EXPECT_EQ(root.Children[2].Name, "");
     EXPECT_EQ(root.Children[2].ClassName, "TTimer");
+}
+
+TEST(FormParserTree, ChildPositionsAreKeptWithOrWithoutABlank) {
+    TFormObject root = ParseFormResource(
+        "object Form1: TForm1\n"
+        "  object Label6: TLabel [8]\n"
+        "  end\n"
+        "  inherited X: TY[0]\n"
+        "  end\n"
+        "  object TTimer [ -1 ]\n"
+        "    object Inner: TI [$10]\n"
+        "      Left = 1\n"
+        "    end\n"
+        "  end\n"
+        "  object Plain: TP\n"
+        "  end\n"
+        "end\n");
+    EXPECT_FALSE(root.HasPosition);
+    ASSERT_EQ(root.Children.size(), 4u);
+    const struct {
+        const TFormObject& object;
+        const char* name;
+        bool has;
+        int position;
+    } cases[] = {
+        {root.Children[0], "Label6", true, 8},
+        {root.Children[1], "X", true, 0},
+        {root.Children[2], "", true, -1},
+        {root.Children[2].Children.at(0), "Inner", true, 16},
+        {root.Children[3], "Plain", false, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.object.Name, c.name);
+        EXPECT_EQ(c.object.HasPosition, c.has) << c.name;
+        EXPECT_EQ(c.object.Position, c.position) << c.name;
+    }
+    EXPECT_EQ(root.Children[1].Kind, TFormObjectKind::Inherited);
+    EXPECT_EQ(root.Children[1].ClassName, "TY");
+    EXPECT_EQ(root.Children[2].ClassName, "TTimer");
+    EXPECT_EQ(root.Children[2].Children.at(0).Properties.at(0).Line, 8);
+}
+
+TEST(FormParserTree, ADottedPropertyNameMayHaveBlanksAroundItsDots) {
+    TFormObject root = ParseFormResource("object A: TA\n  Font . Name = 'x'\n  Font.\n    Color = clRed\n  Title.Font .Size = 3\nend\n");
+    ASSERT_EQ(root.Properties.size(), 3u);
+    EXPECT_EQ(root.Properties[0].Name, "Font.Name");
+    EXPECT_EQ(root.Properties[1].Name, "Font.Color");
+    EXPECT_EQ(root.Properties[1].Line, 3);
+    EXPECT_EQ(root.Properties[2].Name, "Title.Font.Size");
+}
+
+TEST(FormParserTree, BlanksAndAFinalCtrlZMayFollowTheLastEnd) {
+    for (const std::string tail : {"", "\n", "\n\n  \t\r\n", "\x1A", "\r\n\x1A", "\n\x1A\r\n", "\n\x1A \n"}) {
+        TFormObject root;
+        ASSERT_NO_THROW(root = ParseFormResource("object Form1: TForm1\n  Left = 1\nend" + tail)) << tail.size();
+        EXPECT_EQ(root.Properties.size(), 1u);
+    }
 }
 
 std::string nestedObjects(int depth) {
@@ -197,12 +364,32 @@ TEST(FormParserErrors, MalformedTextNamesTheLineAndTheFault) {
         {"object A: 12\nend\n", 1, "nom de classe attendu, le nombre 12 trouvé"},
         {"object A.B: TA\nend\n", 1, "nom d'objet attendu, « A.B » trouvé"},
         {"object A: TA\nend\nobject B: TB\nend\n", 3, "fin du texte attendue, « object » trouvé"},
-        {"object A: TA\n  Left = 1.5\nend\n", 2, "nombre mal formé : « 1. »"},
+        {"object A: TA\nend\n\x1A x", 3, "caractère inattendu : l'octet $1A"},
+        {"object A: TA\nend\n\x1A\x1A", 3, "caractère inattendu : l'octet $1A"},
+        {"object A: TA\x1A\nend\n", 1, "caractère inattendu : l'octet $1A"},
+        {"object A: TA\n  Caption = 'a'\x1A", 2, "nom de propriété ou « end » attendu, fin du texte trouvée"},
+        {"object A: TA [\nend\n", 2, "position de l'objet attendue, « end » trouvé"},
+        {"object A: TA [x]\nend\n", 1, "position de l'objet attendue, « x » trouvé"},
+        {"object A: TA [1\nend\n", 2, "« ] » attendu, « end » trouvé"},
+        {"object A: TA [1.5]\nend\n", 1, "position de l'objet attendue, le nombre 1.5 trouvé"},
+        {"object A: TA [4294967296]\nend\n", 1, "position hors limites : 4294967296"},
+        {"object A: [1] TA\nend\n", 1, "nom de classe attendu, « [ » trouvé"},
+        {"object A: TA\n  Left = 1.5.3\nend\n", 2, "nombre mal formé : « 1.5. »"},
         {"object A: TA\n  Left = 12px\nend\n", 2, "nombre mal formé"},
-        {"object A: TA\n  Left = 2147483648\nend\n", 2, "nombre hors limites : 2147483648"},
+        {"object A: TA\n  Left = 1.5x\nend\n", 2, "nombre mal formé : « 1.5x »"},
+        {"object A: TA\n  Left = 1.5sx\nend\n", 2, "nombre mal formé : « 1.5sx »"},
+        {"object A: TA\n  Left = 1.5e\nend\n", 2, "nombre mal formé : « 1.5e »"},
+        {"object A: TA\n  Left = 1E+x\nend\n", 2, "nombre mal formé : « 1E+x »"},
+        {"object A: TA\n  Left = $1.5\nend\n", 2, "nombre mal formé : « $1. »"},
+        {"object A: TA\n  Left = .5\nend\n", 2, "valeur attendue, « . » trouvé"},
+        {"object A: TA\n  Font. = 1\nend\n", 2, "nom de propriété attendu après « . », « = » trouvé"},
+        {"object A: TA\n  P = A . B\nend\n", 2, "nom de propriété ou « end » attendu, « . » trouvé"},
+        {"object A: TA\n  Left = 1e5000\nend\n", 2, "nombre hors limites : 1e5000"},
+        {"object A: TA\n  Left = 9223372036854775808\nend\n", 2, "nombre hors limites : 9223372036854775808"},
+        {"object A: TA\n  Left = -9223372036854775809\nend\n", 2, "nombre hors limites : -9223372036854775809"},
         {"object A: TA\n  Left = 99999999999999999999999\nend\n", 2, "nombre hors limites"},
-        {"object A: TA\n  Left = $123456789\nend\n", 2, "nombre hors limites"},
-        {"object A: TA\n  Left = -$80000000\nend\n", 2, "nombre hors limites"},
+        {"object A: TA\n  Left = $10000000000000000\nend\n", 2, "nombre hors limites"},
+        {"object A: TA\n  Left = -$8000000000000000\nend\n", 2, "nombre hors limites"},
         {"object A: TA\n  Left = $\nend\n", 2, "chiffre hexadécimal attendu après « $ »"},
         {"object A: TA\n  Left = -x\nend\n", 2, "caractère inattendu : « - »"},
         {"object A: TA\n  Caption = 'a' +\nend\n", 3, "chaîne attendue après « + », « end » trouvé"},

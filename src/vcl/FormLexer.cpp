@@ -1,6 +1,8 @@
 #include "vcl/FormLexer.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -12,6 +14,8 @@ bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c =
 bool isIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isIdentChar(unsigned char c) { return isIdentStart(c) || (c >= '0' && c <= '9'); }
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+// After a number: single, currency, date.
+bool isFloatSuffix(unsigned char c) { return c == 's' || c == 'S' || c == 'c' || c == 'C' || c == 'd' || c == 'D'; }
 
 // Hexadecimal digit values by character, -1 for anything else: binary data is read a table
 // lookup per digit.
@@ -60,6 +64,7 @@ std::string TFormToken::Describe() const {
         case TFormTokenKind::End: return "fin du texte";
         case TFormTokenKind::Identifier: return Quoted(Text);
         case TFormTokenKind::Integer: return "le nombre " + std::to_string(Integer);
+        case TFormTokenKind::Float: return "le nombre " + Text;
         case TFormTokenKind::StringPart:
         case TFormTokenKind::CharCode: return "une chaîne";
         case TFormTokenKind::Binary: return "des données binaires";
@@ -92,25 +97,50 @@ TFormToken TFormLexer::Take() {
     return taken;
 }
 
+void TFormLexer::RaiseMalformedNumber(std::size_t start) const {
+    std::string written = text_.substr(start, pos_ - start);
+    if (Ch() > ' ' && Ch() < 0x7F) written += static_cast<char>(Ch());
+    RaiseFormError(line_, "nombre mal formé : " + Quoted(written));
+}
+
+bool TFormLexer::AtEndOfFileMark() const {
+    if (Ch() != 0x1A) return false;
+    for (std::size_t i = pos_ + 1; i < text_.size(); ++i)
+        if (!isBlank(static_cast<unsigned char>(text_[i]))) return false;
+    return true;
+}
+
 TFormToken TFormLexer::Scan() {
+    const std::size_t before = pos_;
     SkipBlanks();
-    if (AtEnd()) return TFormToken{TFormTokenKind::End, lastTokenLine_, {}, 0, {}};
+    const bool joined = pos_ == before;
+    TFormToken t = ScanToken();
+    t.Joined = joined;
+    return t;
+}
+
+TFormToken TFormLexer::ScanToken() {
+    if (AtEnd() || AtEndOfFileMark()) {
+        return TFormToken{TFormTokenKind::End, lastTokenLine_};
+    }
     unsigned char c = Ch();
     if (isIdentStart(c)) return ScanIdentifier();
     if (isDigit(c) || c == '$' || (c == '-' && (isDigit(Ch(1)) || Ch(1) == '$'))) return ScanNumber();
     if (c == '\'') return ScanString();
     if (c == '#') return ScanCharCode();
     if (c == '{') return ScanBinary();
-    static const std::string symbols = "=:[],()<>+";
+    static const std::string symbols = "=:[],()<>+.";
     if (symbols.find(static_cast<char>(c)) != std::string::npos) {
         ++pos_;
-        return TFormToken{TFormTokenKind::Symbol, line_, std::string(1, static_cast<char>(c)), 0, {}};
+        TFormToken symbol{TFormTokenKind::Symbol, line_};
+        symbol.Text = std::string(1, static_cast<char>(c));
+        return symbol;
     }
     RaiseFormError(line_, "caractère inattendu : " + describeChar(c));
 }
 
 TFormToken TFormLexer::ScanIdentifier() {
-    TFormToken t{TFormTokenKind::Identifier, line_, {}, 0, {}};
+    TFormToken t{TFormTokenKind::Identifier, line_};
     std::size_t start = pos_;
     for (;;) {
         while (isIdentChar(Ch())) ++pos_;
@@ -125,43 +155,91 @@ TFormToken TFormLexer::ScanIdentifier() {
 }
 
 TFormToken TFormLexer::ScanNumber() {
-    TFormToken t{TFormTokenKind::Integer, line_, {}, 0, {}};
-    std::size_t start = pos_;
-    bool negative = Ch() == '-';
+    TFormToken t{TFormTokenKind::Integer, line_};
+    const std::size_t start = pos_;
+    const bool negative = Ch() == '-';
     if (negative) ++pos_;
-    std::int64_t value = 0;
     bool tooBig = false;
     if (Ch() == '$') {
-        // Hexadecimal is a 32-bit pattern: $80000009 is negative. Leading zeros do not count.
+        // Up to 8 digits, hexadecimal is a 32-bit pattern as the format's writers mean it
+        // ($80000009 is negative, $FFFFFFFF is -1); 9 to 16 digits are a 64-bit pattern.
+        // Leading zeros do not count.
         ++pos_;
         if (hexValue(Ch()) < 0) RaiseFormError(line_, "chiffre hexadécimal attendu après « $ »");
-        std::uint32_t bits = 0;
+        std::uint64_t bits = 0;
         int significant = 0;
         for (int h; (h = hexValue(Ch())) >= 0; ++pos_) {
             if (significant > 0 || h != 0) ++significant;
-            if (significant > 8)
+            if (significant > 16)
                 tooBig = true;
             else
-                bits = bits << 4 | static_cast<std::uint32_t>(h);
+                bits = bits << 4 | static_cast<std::uint64_t>(h);
         }
-        value = static_cast<std::int32_t>(bits);
+        t.Integer = significant <= 8 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(bits))
+                                     : static_cast<std::int64_t>(bits);
+        if (negative) {
+            if (t.Integer == INT64_MIN) tooBig = true;
+            t.Integer = -t.Integer;
+        }
     } else {
+        // Magnitudes up to 2^63, the most a negative 64-bit value needs.
+        constexpr std::uint64_t limit = std::uint64_t{1} << 63;
+        std::uint64_t magnitude = 0;
         for (; isDigit(Ch()); ++pos_) {
-            if (value <= 2147483648LL) value = value * 10 + (Ch() - '0');
-            if (value > 2147483648LL) tooBig = true;
+            const auto digit = static_cast<std::uint64_t>(Ch() - '0');
+            if (magnitude > (limit - digit) / 10)
+                tooBig = true;
+            else
+                magnitude = magnitude * 10 + digit;
         }
+        if (Ch() == '.' || Ch() == 'e' || Ch() == 'E' || isFloatSuffix(Ch())) {
+            ScanFloatRest(t, start);
+            return t;
+        }
+        if (!negative && magnitude == limit) tooBig = true;
+        t.Integer = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
     }
     if (isIdentChar(Ch()) || Ch() == '.')
-        RaiseFormError(line_, "nombre mal formé : " + Quoted(text_.substr(start, pos_ - start + 1)));
-    if (negative) value = -value;
-    if (tooBig || value < INT32_MIN || value > INT32_MAX)
-        RaiseFormError(line_, "nombre hors limites : " + text_.substr(start, pos_ - start));
-    t.Integer = static_cast<std::int32_t>(value);
+        RaiseMalformedNumber(start);
+    if (tooBig) RaiseFormError(line_, "nombre hors limites : " + text_.substr(start, pos_ - start));
     return t;
 }
 
+// The decimals and exponent of 1.5E+002 and the kind suffix (s, c, d), from where the integer
+// digits stop; `start` is where the number began.
+void TFormLexer::ScanFloatRest(TFormToken& t, std::size_t start) {
+    t.Kind = TFormTokenKind::Float;
+    if (Ch() == '.') {
+        ++pos_;
+        while (isDigit(Ch())) ++pos_;
+    }
+    if (Ch() == 'e' || Ch() == 'E') {
+        ++pos_;
+        if (Ch() == '+' || Ch() == '-') ++pos_;
+        if (!isDigit(Ch()))
+            RaiseMalformedNumber(start);
+        while (isDigit(Ch())) ++pos_;
+    }
+    const std::size_t numberEnd = pos_;
+    switch (Ch()) {
+        case 's': case 'S': t.FloatKind = TFormFloatKind::Single; ++pos_; break;
+        case 'c': case 'C': t.FloatKind = TFormFloatKind::Currency; ++pos_; break;
+        case 'd': case 'D': t.FloatKind = TFormFloatKind::Date; ++pos_; break;
+        default: break;
+    }
+    if (isIdentChar(Ch()) || Ch() == '.')
+        RaiseMalformedNumber(start);
+    t.Text = text_.substr(start, pos_ - start);
+    // from_chars, not strtold: the user's locale may want a decimal comma.
+    const char* first = text_.data() + start;
+    const char* last = text_.data() + numberEnd;
+    const auto [end, error] = std::from_chars(first, last, t.Float);
+    if (error != std::errc() || end != last || !std::isfinite(t.Float))
+        RaiseFormError(line_, "nombre hors limites : " + t.Text);
+}
+
 TFormToken TFormLexer::ScanString() {
-    TFormToken t{TFormTokenKind::StringPart, line_, {}, 0, {}};
+    TFormToken t{TFormTokenKind::StringPart, line_};
     ++pos_;  // opening quote
     for (;;) {
         if (AtEnd() || Ch() == '\n' || Ch() == '\r') RaiseFormError(t.Line, "chaîne non terminée");
@@ -179,7 +257,7 @@ TFormToken TFormLexer::ScanString() {
 }
 
 TFormToken TFormLexer::ScanCharCode() {
-    TFormToken t{TFormTokenKind::CharCode, line_, {}, 0, {}};
+    TFormToken t{TFormTokenKind::CharCode, line_};
     ++pos_;  // '#'
     bool hex = Ch() == '$';
     if (hex) ++pos_;
@@ -202,7 +280,7 @@ TFormToken TFormLexer::ScanCharCode() {
 }
 
 TFormToken TFormLexer::ScanBinary() {
-    TFormToken t{TFormTokenKind::Binary, line_, {}, 0, {}};
+    TFormToken t{TFormTokenKind::Binary, line_};
     ++pos_;  // '{'
     // At most one byte for two characters up to the closing brace: the bytes are written into a
     // buffer of that size (one allocation), cut to what was read at the end.

@@ -1,5 +1,6 @@
 // Splits form resource text into tokens. Line breaks are plain blanks to the grammar (a value
-// may continue on the next line); each token remembers the line it starts on.
+// may continue on the next line); each token remembers the line it starts on and whether a
+// blank separates it from the token before.
 #pragma once
 
 #include <cstdint>
@@ -9,18 +10,29 @@
 enum class TFormTokenKind {
     End,         // end of the text
     Identifier,  // letters, digits, '_' and inner dots: Font.Name
-    Integer,     // 12, -11, $1F
+    Integer,     // 12, -11, $1F, up to 64 bits
+    Float,       // 0.1, -10.0, 1.5E+002, 2.5s (single), 12.34c (currency), 45000d (date)
     StringPart,  // 'text' with '' for a quote, already decoded
     CharCode,    // #233, as its UTF-8 encoding
     Binary,      // { hex digits }, decoded
-    Symbol,      // one of = : [ ] , ( ) < > +
+    Symbol,      // one of = : [ ] , ( ) < > + .
 };
 
+// How a floating-point value is stored: the suffix after the number names it.
+enum class TFormFloatKind { Extended, Single, Currency, Date };
+
 struct TFormToken {
+    TFormToken() = default;
+    TFormToken(TFormTokenKind kind, int line) : Kind(kind), Line(line) {}
+
     TFormTokenKind Kind = TFormTokenKind::End;
     int Line = 1;
-    std::string Text;                 // identifier, decoded string part, or the symbol
-    std::int32_t Integer = 0;
+    // Nothing (no blank) between this token and the one before: 'a'#13'b' is one string.
+    bool Joined = false;
+    std::string Text;                 // identifier, decoded string part, symbol, or a float as written
+    std::int64_t Integer = 0;
+    long double Float = 0;
+    TFormFloatKind FloatKind = TFormFloatKind::Extended;
     std::vector<std::uint8_t> Bytes;  // Binary
 
     bool IsSymbol(char c) const { return Kind == TFormTokenKind::Symbol && Text.size() == 1 && Text[0] == c; }
@@ -39,9 +51,15 @@ public:
 
 private:
     TFormToken Scan();
+    TFormToken ScanToken();
     void SkipBlanks();
+    // A Ctrl-Z left by old editors ends the text when only blanks follow it.
+    bool AtEndOfFileMark() const;
     TFormToken ScanIdentifier();
     TFormToken ScanNumber();
+    void ScanFloatRest(TFormToken& t, std::size_t start);
+    // "nombre mal formé : « 1.5x »": what was read from `start`, and the character that stopped it.
+    [[noreturn]] void RaiseMalformedNumber(std::size_t start) const;
     TFormToken ScanString();
     TFormToken ScanCharCode();
     TFormToken ScanBinary();

@@ -1,5 +1,8 @@
 #include "vcl/FormResource.h"
 
+#include <cmath>
+#include <limits>
+
 #include "vcl/FormLexer.h"
 
 std::string Quoted(const std::string& text) { return "« " + text + " »"; }
@@ -19,6 +22,14 @@ namespace {
 std::string TFormValue::Describe() const {
     switch (Kind) {
         case TFormValueKind::Integer: return "le nombre " + std::to_string(Integer);
+        case TFormValueKind::Float:
+            switch (FloatKind) {
+                case TFormFloatKind::Extended: return "le nombre à virgule " + Text;
+                case TFormFloatKind::Single: return "le nombre à virgule simple " + Text;
+                case TFormFloatKind::Currency: return "le montant monétaire " + Text;
+                case TFormFloatKind::Date: return "la date " + Text;
+            }
+            break;
         case TFormValueKind::String: return "la chaîne " + Quoted(Text);
         case TFormValueKind::Identifier: return Quoted(Text);
         case TFormValueKind::Set: return "un ensemble";
@@ -30,8 +41,60 @@ std::string TFormValue::Describe() const {
 }
 
 std::int32_t TFormValue::AsInteger() const {
+    const std::int64_t value = AsInt64();
+    if (value < INT32_MIN || value > INT32_MAX)
+        throw EReadError("nombre hors limites pour un entier de 32 bits : " + std::to_string(value));
+    return static_cast<std::int32_t>(value);
+}
+
+std::int64_t TFormValue::AsInt64() const {
     if (Kind != TFormValueKind::Integer) raiseWrongKind(*this, "nombre entier attendu");
     return Integer;
+}
+
+namespace {
+bool isFloatOf(const TFormValue& v, TFormFloatKind kind) { return v.Kind == TFormValueKind::Float && v.FloatKind == kind; }
+}  // namespace
+
+long double TFormValue::AsFloat() const {
+    if (isFloatOf(*this, TFormFloatKind::Extended)) return Float;
+    if (Kind != TFormValueKind::Integer) raiseWrongKind(*this, "nombre à virgule attendu");
+    return static_cast<long double>(Integer);
+}
+
+float TFormValue::AsSingle() const {
+    if (isFloatOf(*this, TFormFloatKind::Single)) {
+        if (std::fabs(Float) > std::numeric_limits<float>::max())
+            throw EReadError("nombre hors limites pour un nombre à virgule simple : " + Text);
+        return static_cast<float>(Float);
+    }
+    if (Kind != TFormValueKind::Integer) raiseWrongKind(*this, "nombre à virgule simple attendu");
+    return static_cast<float>(Integer);
+}
+
+Currency TFormValue::AsCurrency() const {
+    long double amount = 0;
+    if (isFloatOf(*this, TFormFloatKind::Currency))
+        amount = Float;
+    else if (Kind == TFormValueKind::Integer)
+        amount = static_cast<long double>(Integer);
+    else
+        raiseWrongKind(*this, "montant monétaire attendu");
+    // Ten-thousandths in 64 bits: about ±9.2e14.
+    const long double tenThousandths = std::nearbyint(amount * 10000);
+    if (!(std::fabs(tenThousandths) < 9223372036854775808.0L))
+        throw EReadError("montant monétaire hors limites : " + Describe());
+    return Currency{static_cast<std::int64_t>(tenThousandths)};
+}
+
+TDateTime TFormValue::AsDate() const {
+    if (isFloatOf(*this, TFormFloatKind::Date)) {
+        if (std::fabs(Float) > std::numeric_limits<double>::max())
+            throw EReadError("date hors limites : " + Text);
+        return static_cast<double>(Float);
+    }
+    if (Kind != TFormValueKind::Integer) raiseWrongKind(*this, "date attendue");
+    return static_cast<double>(Integer);
 }
 
 bool TFormValue::AsBoolean() const {
@@ -129,6 +192,16 @@ private:
         } else {
             obj.ClassName = first;
         }
+        if (lex_.Peek().IsSymbol('[')) {
+            lex_.Take();
+            const TFormToken& t = lex_.Peek();
+            if (t.Kind != TFormTokenKind::Integer) Unexpected("position de l'objet attendue");
+            if (t.Integer < INT32_MIN || t.Integer > INT32_MAX)
+                RaiseFormError(t.Line, "position hors limites : " + std::to_string(t.Integer));
+            obj.HasPosition = true;
+            obj.Position = static_cast<std::int32_t>(lex_.Take().Integer);
+            ExpectSymbol(']');
+        }
         for (;;) {
             const TFormToken& t = lex_.Peek();
             if (t.IsKeyword("end")) {
@@ -148,8 +221,16 @@ private:
         if (t.Kind != TFormTokenKind::Identifier) Unexpected("nom de propriété ou « end » attendu");
         p.Line = t.Line;
         p.Name = lex_.Take().Text;
+        // "Font . Name" and "Font.<line break>Name" name Font.Name too.
+        while (lex_.Peek().IsSymbol('.')) {
+            lex_.Take();
+            if (lex_.Peek().Kind != TFormTokenKind::Identifier) Unexpected("nom de propriété attendu après « . »");
+            p.Name += "." + lex_.Take().Text;
+        }
         ExpectSymbol('=');
         p.Value = ParseValue(depth + 1);
+        if (IsStringPart(lex_.Peek()))
+            RaiseFormError(lex_.Peek().Line, "« + » attendu entre deux parties de chaîne séparées par un blanc");
         return p;
     }
 
@@ -167,6 +248,14 @@ private:
                 v.Kind = TFormValueKind::Integer;
                 v.Integer = lex_.Take().Integer;
                 return v;
+            case TFormTokenKind::Float: {
+                TFormToken number = lex_.Take();
+                v.Kind = TFormValueKind::Float;
+                v.Float = number.Float;
+                v.FloatKind = number.FloatKind;
+                v.Text = std::move(number.Text);
+                return v;
+            }
             case TFormTokenKind::Identifier:
                 v.Kind = TFormValueKind::Identifier;
                 v.Text = lex_.Take().Text;
@@ -190,11 +279,12 @@ private:
         Unexpected("valeur attendue");
     }
 
-    // 'abc'#233'def' + 'ghi': parts side by side or joined by '+', across lines.
+    // 'abc'#233'def' + 'ghi': parts with nothing between them, or joined by '+' (across lines
+    // too). A blank ends the string: in a list, the next part is the next item.
     std::string ParseStringParts() {
         std::string text = lex_.Take().Text;
         for (;;) {
-            if (IsStringPart(lex_.Peek())) {
+            if (IsStringPart(lex_.Peek()) && lex_.Peek().Joined) {
                 text += lex_.Take().Text;
             } else if (lex_.Peek().IsSymbol('+')) {
                 lex_.Take();

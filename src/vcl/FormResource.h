@@ -18,13 +18,16 @@
 #include <utility>
 #include <vector>
 
+#include "rtl/DateUtils.h"
+#include "rtl/MathUtils.h"
 #include "rtl/SysUtils.h"
+#include "vcl/FormLexer.h"
 #include "vcl/NameCompare.h"
 
 // Deepest nesting of objects, lists and collections that a resource may use.
 constexpr int kMaxFormNesting = 64;
 
-enum class TFormValueKind { Integer, String, Identifier, Set, Binary, List, Collection };
+enum class TFormValueKind { Integer, Float, String, Identifier, Set, Binary, List, Collection };
 
 struct TFormProperty;
 struct TFormCollectionItem;
@@ -32,8 +35,10 @@ struct TFormCollectionItem;
 struct TFormValue {
     TFormValueKind Kind = TFormValueKind::Integer;
     int Line = 0;
-    std::int32_t Integer = 0;
-    std::string Text;                           // String (UTF-8) or Identifier
+    std::int64_t Integer = 0;
+    long double Float = 0;
+    TFormFloatKind FloatKind = TFormFloatKind::Extended;  // the suffix it was written with
+    std::string Text;                           // String (UTF-8), Identifier, or a Float as written
     std::vector<std::string> Names;             // Set members, as written
     std::vector<std::uint8_t> Bytes;            // Binary
     std::vector<TFormValue> Items;              // List
@@ -41,7 +46,15 @@ struct TFormValue {
 
     // Typed reads. A value of another kind raises EReadError "<expected> attendu, <found>
     // trouvé", without a line: the caller knows which property it was reading.
+    // A 32-bit read of a wider integer raises "nombre hors limites…".
     std::int32_t AsInteger() const;
+    std::int64_t AsInt64() const;
+    // Each floating-point read takes its own kind or an integer, as the format's readers do:
+    // 2.5s is a Single, not an Extended.
+    long double AsFloat() const;
+    float AsSingle() const;
+    Currency AsCurrency() const;
+    TDateTime AsDate() const;
     bool AsBoolean() const;  // the identifiers True and False
     const std::string& AsString() const;
     const std::string& AsIdentifier() const;
@@ -84,13 +97,17 @@ struct TFormObject {
     TFormObjectKind Kind = TFormObjectKind::Object;
     std::string Name;  // empty for an unnamed object
     std::string ClassName;
+    // "object Label6: TLabel [8]": the child's place among its ancestor's children, which only
+    // matters to inherited forms; this program's loader creates children in resource order.
+    bool HasPosition = false;
+    std::int32_t Position = 0;
     int Line = 0;
     std::vector<TFormProperty> Properties;  // in resource order
     std::vector<TFormObject> Children;      // in resource order
 };
 
-// Parses a whole resource: one root object and nothing after it. Malformed text raises
-// EReadError naming the line.
+// Parses a whole resource: one root object and nothing after it but blanks and a final Ctrl-Z.
+// Malformed text raises EReadError naming the line.
 TFormObject ParseFormResource(const std::string& text);
 
 // EReadError "Ressource de fiche, ligne <line> : <what>".

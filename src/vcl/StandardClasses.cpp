@@ -37,7 +37,7 @@ void RegisterStandardClasses() {
 }
 
 TColor ColorFromFormValue(const TFormValue& value) {
-    if (value.Kind == TFormValueKind::Integer) return value.Integer;
+    if (value.Kind == TFormValueKind::Integer) return value.AsInteger();
     static const std::pair<const char*, TColor> names[] = {
         {"clBlack", clBlack}, {"clRed", clRed},     {"clGreen", clGreen}, {"clYellow", clYellow},
         {"clLime", clLime},   {"clWhite", clWhite}, {"clNone", clNone},   {"clCaptionText", clCaptionText},

@@ -1,0 +1,3 @@
+object A: TA
+  Left = 1.5e
+end

@@ -1,0 +1,4 @@
+object A: TA
+  object B: TB [1
+  end
+end
