@@ -178,8 +178,10 @@ TFormToken TFormLexer::ScanNumber() {
         t.Integer = significant <= 8 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(bits))
                                      : static_cast<std::int64_t>(bits);
         if (negative) {
-            if (t.Integer == INT64_MIN) tooBig = true;
-            t.Integer = -t.Integer;
+            if (t.Integer == INT64_MIN)
+                tooBig = true;
+            else
+                t.Integer = -t.Integer;
         }
     } else {
         // Magnitudes up to 2^63, the most a negative 64-bit value needs.

@@ -7,7 +7,7 @@
 # Every file that the converter accepts must be accepted by the program's reader with the same
 # tree (objects, positions, property names, typed values): the program's own resource, the corpus
 # of public form files, and the probes of single constructs. Every file in rejected/ must be
-# rejected by both. Exit code 77 (reported as skipped) when fpc is not installed.
+# rejected by both. Exit code 77 (reported as skipped) when fpc (or $FPC) is not installed.
 set -uo pipefail
 
 dump=$(realpath "$1")
@@ -15,13 +15,14 @@ work=$2
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 
-if ! command -v fpc >/dev/null; then
-    echo "fpc is not installed: the conformance test is skipped"
+fpc=${FPC:-fpc}
+if ! command -v "$fpc" >/dev/null; then
+    echo "$fpc is not installed: the conformance test is skipped"
     exit 77
 fi
 
 mkdir -p "$work"
-if ! fpc -v0 -O1 -FE"$work" -FU"$work" "$here/form_oracle.pas" >"$work/fpc.log" 2>&1; then
+if ! "$fpc" -v0 -O1 -FE"$work" -FU"$work" "$here/form_oracle.pas" >"$work/fpc.log" 2>&1; then
     cat "$work/fpc.log"
     echo "the Free Pascal oracle does not build"
     exit 1
