@@ -384,6 +384,7 @@ TEST(FormParserErrors, MalformedTextNamesTheLineAndTheFault) {
         {"object A: TA\n  Left = .5\nend\n", 2, "valeur attendue, « . » trouvé"},
         {"object A: TA\n  Font. = 1\nend\n", 2, "nom de propriété attendu après « . », « = » trouvé"},
         {"object A: TA\n  P = A . B\nend\n", 2, "nom de propriété ou « end » attendu, « . » trouvé"},
+        {"object A: TA\n  Left = 1 'x'\nend\n", 2, "nom de propriété ou « end » attendu, une chaîne trouvé"},
         {"object A: TA\n  Left = 1e5000\nend\n", 2, "nombre hors limites : 1e5000"},
         {"object A: TA\n  Left = 9223372036854775808\nend\n", 2, "nombre hors limites : 9223372036854775808"},
         {"object A: TA\n  Left = -9223372036854775809\nend\n", 2, "nombre hors limites : -9223372036854775809"},

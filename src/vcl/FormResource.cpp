@@ -229,7 +229,7 @@ private:
         }
         ExpectSymbol('=');
         p.Value = ParseValue(depth + 1);
-        if (IsStringPart(lex_.Peek()))
+        if (p.Value.Kind == TFormValueKind::String && IsStringPart(lex_.Peek()))
             RaiseFormError(lex_.Peek().Line, "« + » attendu entre deux parties de chaîne séparées par un blanc");
         return p;
     }
