@@ -169,7 +169,7 @@ void CommitOutput(TextFile& f)
     if (f.TempPath.empty()) {
         struct stat st {};
         if (::fstat(f.OutFd, &st) == 0 && S_ISREG(st.st_mode) &&
-            ::ftruncate(f.OutFd, static_cast<off_t>(f.Pending.size())) != 0)
+            sys.ftruncate(f.OutFd, static_cast<off_t>(f.Pending.size())) != 0)
             AbandonOutput(f, errno);
     }
 
