@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "rtl/SysUtils.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -207,6 +209,67 @@ TEST(CrashKillTest, EveryKillLeavesACompleteLogWithACommittedTotal) {
 
     std::error_code ignored;
     fs::remove_all(dir, ignored);
+}
+
+// The second line of a log as the program reads it: after the first LF, up to the next, without
+// a CR before it. Whether the program reads a total there.
+bool ReadsAsATotal(const std::string& log) {
+    const std::size_t first = log.find('\n');
+    if (first == std::string::npos) return false;
+    std::string line = log.substr(first + 1, log.find('\n', first + 1) - first - 1);
+    if (!line.empty() && line.back() == '\r' && log.find('\n', first + 1) != std::string::npos) line.pop_back();
+    try {
+        StrToInt(line);
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+// Where the directory takes no new file the log is written in place, and a kill at any step of
+// that write leaves the old total, the new one, or a file whose total does not read as a number
+// (which the next start reports): never a third number.
+TEST(CrashKillTest, AKillDuringAWriteInPlaceNeverLeavesAnotherTotal) {
+    enum class Left { Committed, NoTotal, Pending };
+    const struct {
+        const char* step;
+        Left left;
+    } steps[] = {
+        {"open.1", Left::Committed},    // the temporary file, refused
+        {"open.2", Left::Committed},    // the log itself
+        {"write.1", Left::Committed},   // one byte makes the old total unreadable
+        {"ftruncate.1", Left::NoTotal}, // the file emptied
+        {"write.2", Left::NoTotal},     // the new content, its total held unreadable
+        {"fsync.1", Left::NoTotal},
+        {"write.3", Left::NoTotal},     // the total's first byte, the last one written
+        {"fsync.2", Left::Pending},
+        {"close.1", Left::Pending},
+        {"done.1", Left::Pending},
+    };
+    const std::string previous = "01/01/2026 08:00:00\r\n9999\r\n";
+    for (const auto& at : steps) {
+        SCOPED_TRACE(at.step);
+        const fs::path dir = MakeScratchDir();
+        std::ofstream(dir / kLogName, std::ios::binary) << previous;
+        const DriverRun run = RunAndKill(dir, std::string("0:") + at.step, true);
+        ASSERT_EQ(run.exitSignal, SIGKILL) << "the driver ended on its own";
+        ASSERT_FALSE(run.lines.empty());
+        const long long pending = run.lines.back().second;
+        EXPECT_EQ(run.lines.back().first, std::string("at ") + at.step);
+
+        const std::string content = ReadFile(dir / kLogName);
+        const std::optional<long long> total = TotalOf(content);
+        switch (at.left) {
+            case Left::Committed: EXPECT_EQ(content, previous); break;
+            case Left::Pending: EXPECT_EQ(total, std::optional<long long>(pending)) << content; break;
+            case Left::NoTotal:
+                EXPECT_FALSE(ReadsAsATotal(content)) << testing::PrintToString(content);
+                break;
+        }
+        EXPECT_EQ(TemporaryFilesIn(dir), 0);
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
 }
 
 }  // namespace
