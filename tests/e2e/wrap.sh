@@ -15,7 +15,7 @@ previous=""
 wrapped=""
 after=""
 t0="$(now)"
-while awk -v e="$(elapsed_since "$t0")" 'BEGIN { exit !(e < 12) }'; do
+while ! past "$t0" 12; do
     win_geom "$MAIN_WIN"
     [ "$GX" -gt "$highest" ] && highest="$GX"
     if [ -z "$wrapped" ] && [ -n "$previous" ] && [ "$GX" -lt "$previous" ]; then
@@ -37,7 +37,7 @@ if [ -n "$wrapped" ]; then
     [ -n "$after" ] && [ "$after" -gt "$wrap_to" ] && ok "crawls on after the wrap (Left $after)" ||
         fail "did not crawl on after the wrap (Left ${after:-?})"
 else
-    fail "no wrap within 12 s (highest Left $highest, limit $limit)"
+    fail "no wrap within $((12 * E2E_SLACK)) s (highest Left $highest, limit $limit)"
 fi
 if [ "$highest" -le "$limit" ] && [ "$highest" -ge $((limit - 5)) ]; then
     ok "highest Left $highest, limit $limit"
