@@ -1,7 +1,10 @@
-// The log survives the program being killed at any moment: the crash driver rewrites it as fast
-// as it can, and is killed with SIGKILL after a random delay, again and again. After every kill
-// the file holds two whole lines ending in CR LF, and its total is one the driver had committed
-// or was about to commit; temporary files a kill leaves behind are cleared at the next start.
+// The log survives the program being killed at any step of a rewrite: the crash driver rewrites
+// it again and again, stops at a step the test chose (it says so on its output and waits), and
+// is killed there with SIGKILL, again and again in the same directory. After every kill the file
+// holds two whole lines ending in CR LF, and its total is the one committed before the rewrite
+// or, once the new file is in place, the new one; temporary files a kill leaves behind are
+// cleared at the next start. The kills are aimed at the steps, not timed, so the result does not
+// depend on how fast the machine or its disk is.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,8 +20,9 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "rtl/SysUtils.h"
 
 namespace {
 
@@ -27,22 +31,32 @@ namespace fs = std::filesystem;
 const std::string kLogName = "decompte_internet.log";
 
 struct DriverRun {
-    std::vector<std::pair<std::string, long long>> lines;  // ("start" | "pending" | "committed", total)
+    std::vector<std::pair<std::string, long long>> lines;  // ("start" | "pending" | "at <step>" | "committed", total)
     bool started = false;
+    bool stopped = false;  // said "at <step>"
     int exitSignal = 0;
 };
 
-// Reads what the driver printed until `stop` says so or the pipe ends; false on a time-out.
+// Reads what the driver printed until `stop` says so or the pipe ends. The time-out only guards
+// against a driver that hangs: a driver that works always gets there.
 template <typename Stop>
-bool ReadLines(int fd, std::string& buffer, DriverRun& run, int timeoutMs, Stop stop) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+bool ReadLines(int fd, std::string& buffer, DriverRun& run, Stop stop) {
+    constexpr int kHangGuardMs = 120'000;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kHangGuardMs);
     for (;;) {
         for (std::size_t eol; (eol = buffer.find('\n')) != std::string::npos;) {
             std::istringstream line(buffer.substr(0, eol));
             buffer.erase(0, eol + 1);
             std::string what;
             long long total = 0;
-            if (line >> what >> total) run.lines.emplace_back(what, total);
+            if (!(line >> what)) continue;
+            if (what == "at") {
+                std::string step;
+                line >> step;
+                what += " " + step;
+                run.stopped = true;
+            }
+            if (line >> total) run.lines.emplace_back(what, total);
             if (what == "start") run.started = true;
         }
         if (stop()) return true;
@@ -57,9 +71,9 @@ bool ReadLines(int fd, std::string& buffer, DriverRun& run, int timeoutMs, Stop 
     }
 }
 
-// Starts the driver in `dir`, waits until it has read the log, lets it run for `delay`, kills
-// it, and returns everything it printed.
-DriverRun RunAndKill(const fs::path& dir, std::chrono::microseconds delay) {
+// Starts the driver in `dir` with the given stop point, waits until it says it stopped there (or
+// ends), kills it, and returns everything it printed.
+DriverRun RunAndKill(const fs::path& dir, const std::string& stopAt, bool inPlace) {
     DriverRun run;
     int out[2];
     if (::pipe(out) != 0) {
@@ -71,20 +85,21 @@ DriverRun RunAndKill(const fs::path& dir, std::chrono::microseconds delay) {
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
         ::close(out[1]);
-        ::execl(LIGNOSCOPE_CRASHDRIVER, LIGNOSCOPE_CRASHDRIVER, dir.c_str(), static_cast<char*>(nullptr));
+        ::execl(LIGNOSCOPE_CRASHDRIVER, LIGNOSCOPE_CRASHDRIVER, dir.c_str(), stopAt.c_str(),
+                inPlace ? "in-place" : static_cast<char*>(nullptr), static_cast<char*>(nullptr));
         std::_Exit(127);
     }
     ::close(out[1]);
     std::string buffer;
-    const bool started = ReadLines(out[0], buffer, run, 10'000, [&] { return run.started; });
-    if (started && run.started) std::this_thread::sleep_for(delay);
+    const bool answered = ReadLines(out[0], buffer, run, [&] { return run.stopped; });
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    ReadLines(out[0], buffer, run, 1'000, [] { return false; });
+    ReadLines(out[0], buffer, run, [] { return false; });
     ::close(out[0]);
     run.exitSignal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    EXPECT_TRUE(started && run.started) << "the driver did not start (status " << status << ")";
+    EXPECT_TRUE(answered && run.started && run.stopped)
+        << "the driver did not reach " << stopAt << " (status " << status << ")";
     return run;
 }
 
@@ -114,67 +129,147 @@ int TemporaryFilesIn(const fs::path& dir) {
     return count;
 }
 
+std::string MakeScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "lignoscope-crash-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
+    return pattern;
+}
+
+// Where a kill at a step leaves the file: still the committed total, or already the new one.
+enum class Expect { Committed, Pending };
+struct KillStep {
+    const char* step;
+    Expect total;
+    int temporaryFiles;  // left by the kill, cleared at the next start
+};
+// The steps of a rewrite through a temporary file, in order.
+const KillStep kRenameSteps[] = {
+    {"open", Expect::Committed, 0},  {"write", Expect::Committed, 1},   {"fsync", Expect::Committed, 1},
+    {"close", Expect::Committed, 1}, {"rename", Expect::Committed, 1},  {"dirsync", Expect::Pending, 0},
+    {"done", Expect::Pending, 0},
+};
+
 TEST(CrashKillTest, EveryKillLeavesACompleteLogWithACommittedTotal) {
     constexpr std::uint32_t kSeed = 4242;
     constexpr int kKills = 200;
     std::mt19937 random(kSeed);
-    std::uniform_int_distribution<int> delayUs(0, 20'000);
+    std::uniform_int_distribution<std::size_t> pickStep(0, std::size(kRenameSteps) - 1);
+    std::uniform_int_distribution<int> pickRewrite(0, 3);
 
-    std::string pattern = (fs::temp_directory_path() / "lignoscope-crash-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const fs::path dir = MakeScratchDir();
     const fs::path log = dir / kLogName;
 
     long long committedBefore = 0;  // the total in the file before the run; none yet: 0
     long long rewrites = 0;
-    int killedMidWrite = 0;     // between "pending" and "committed"
-    int killedAfterRename = 0;  // of those, the new total was already in place
+    int killedAfterNewTotal = 0;
     int temporaryFilesLeft = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        SCOPED_TRACE("kill " + std::to_string(kill));
-        const DriverRun run = RunAndKill(dir, std::chrono::microseconds(delayUs(random)));
+        const KillStep& at = kRenameSteps[pickStep(random)];
+        const std::string stopAt = std::to_string(pickRewrite(random)) + ":" + at.step;
+        SCOPED_TRACE("kill " + std::to_string(kill) + " at " + stopAt);
+        const DriverRun run = RunAndKill(dir, stopAt, false);
         ASSERT_EQ(run.exitSignal, SIGKILL) << "the driver ended on its own";
 
-        // What the file may hold: the last committed total, or the one announced after it.
+        // The driver's own account: it started from the file's total, and committed each
+        // total it announced.
         long long committed = committedBefore;
-        bool hasPending = false;
-        long long pending = 0;
+        long long pending = -1;
         for (const auto& [what, total] : run.lines) {
             if (what == "start") {
                 ASSERT_EQ(total, committedBefore) << "start-up read another total";
             } else if (what == "pending") {
-                hasPending = true;
                 pending = total;
             } else if (what == "committed") {
-                ASSERT_TRUE(hasPending && pending == total) << "committed " << total << " without announcing it";
+                ASSERT_EQ(total, pending) << "committed " << total << " without announcing it";
                 committed = total;
-                hasPending = false;
                 ++rewrites;
+            } else {
+                ASSERT_EQ(what, std::string("at ") + at.step + ".1");
+                ASSERT_EQ(total, pending);
             }
         }
 
         const std::string content = ReadFile(log);
         const std::optional<long long> total = TotalOf(content);
         ASSERT_TRUE(total.has_value()) << "damaged log: " << testing::PrintToString(content);
-        ASSERT_TRUE(*total == committed || (hasPending && *total == pending))
-            << "total " << *total << ", committed " << committed << ", pending " << (hasPending ? pending : -1);
-        if (hasPending) ++killedMidWrite;
-        if (hasPending && *total == pending) ++killedAfterRename;
+        EXPECT_EQ(*total, at.total == Expect::Committed ? committed : pending)
+            << "committed " << committed << ", pending " << pending;
+        if (at.total == Expect::Pending) ++killedAfterNewTotal;
         committedBefore = *total;
 
-        // Start-up clears what earlier kills left; only the write in progress may leave one.
+        // Start-up cleared what earlier kills left; only the write in progress may leave one.
         const int temporaries = TemporaryFilesIn(dir);
-        EXPECT_LE(temporaries, 1);
+        EXPECT_EQ(temporaries, at.temporaryFiles);
         temporaryFilesLeft += temporaries;
     }
-    std::printf("[crash] seed %u: %d kills survived, %lld rewrites committed, %d kills during a rewrite (%d of them "
-                "after the new total was in place), %d temporary files left by a kill and cleared at the next start, "
-                "final total %lld\n",
-                kSeed, kKills, rewrites, killedMidWrite, killedAfterRename, temporaryFilesLeft, committedBefore);
+    std::printf("[crash] seed %u: %d kills survived, %lld rewrites committed, %d kills after the new total was in "
+                "place, %d temporary files left by a kill and cleared at the next start, final total %lld\n",
+                kSeed, kKills, rewrites, killedAfterNewTotal, temporaryFilesLeft, committedBefore);
     EXPECT_GT(rewrites, 0);
 
     std::error_code ignored;
     fs::remove_all(dir, ignored);
+}
+
+// The second line of a log as the program reads it: after the first LF, up to the next, without
+// a CR before it. Whether the program reads a total there.
+bool ReadsAsATotal(const std::string& log) {
+    const std::size_t first = log.find('\n');
+    if (first == std::string::npos) return false;
+    std::string line = log.substr(first + 1, log.find('\n', first + 1) - first - 1);
+    if (!line.empty() && line.back() == '\r' && log.find('\n', first + 1) != std::string::npos) line.pop_back();
+    try {
+        StrToInt(line);
+        return true;
+    } catch (const EConvertError&) {
+        return false;
+    }
+}
+
+// Where the directory takes no new file the log is written in place, and a kill at any step of
+// that write leaves the old total, the new one, or a file whose total does not read as a number
+// (which the next start reports): never a third number.
+TEST(CrashKillTest, AKillDuringAWriteInPlaceNeverLeavesAnotherTotal) {
+    enum class Left { Committed, NoTotal, Pending };
+    const struct {
+        const char* step;
+        Left left;
+    } steps[] = {
+        {"open.1", Left::Committed},    // the temporary file, refused
+        {"open.2", Left::Committed},    // the log itself
+        {"write.1", Left::Committed},   // one byte makes the old total unreadable
+        {"ftruncate.1", Left::NoTotal}, // the file emptied
+        {"write.2", Left::NoTotal},     // the new content, its total held unreadable
+        {"fsync.1", Left::NoTotal},
+        {"write.3", Left::NoTotal},     // the total's first byte, the last one written
+        {"fsync.2", Left::Pending},
+        {"close.1", Left::Pending},
+        {"done.1", Left::Pending},
+    };
+    const std::string previous = "01/01/2026 08:00:00\r\n9999\r\n";
+    for (const auto& at : steps) {
+        SCOPED_TRACE(at.step);
+        const fs::path dir = MakeScratchDir();
+        std::ofstream(dir / kLogName, std::ios::binary) << previous;
+        const DriverRun run = RunAndKill(dir, std::string("0:") + at.step, true);
+        ASSERT_EQ(run.exitSignal, SIGKILL) << "the driver ended on its own";
+        ASSERT_FALSE(run.lines.empty());
+        const long long pending = run.lines.back().second;
+        EXPECT_EQ(run.lines.back().first, std::string("at ") + at.step);
+
+        const std::string content = ReadFile(dir / kLogName);
+        const std::optional<long long> total = TotalOf(content);
+        switch (at.left) {
+            case Left::Committed: EXPECT_EQ(content, previous); break;
+            case Left::Pending: EXPECT_EQ(total, std::optional<long long>(pending)) << content; break;
+            case Left::NoTotal:
+                EXPECT_FALSE(ReadsAsATotal(content)) << testing::PrintToString(content);
+                break;
+        }
+        EXPECT_EQ(TemporaryFilesIn(dir), 0);
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -267,10 +268,10 @@ TEST_F(DurabilityTest, AFailedDirectoryFlushIsNotReportedAndCountsTheConnectionO
     }
 }
 
-// The reset deletes the log before writing the fresh one, so a failed reset leaves no file; it
-// must never leave a partial one. Until a reset succeeds, the end of the connection fails with
-// "Fichier introuvable" and keeps its seconds; the first success adds them to the fresh zero.
-TEST_F(DurabilityTest, AFailedResetLeavesNoPartialFileAndTheConnectionWaitsForTheNextOne) {
+// The reset replaces the log the way every write does, so a failed reset leaves the previous
+// file byte for byte, never an absent or partial one; the end of the connection then adds its
+// seconds to that file, and the next reset that succeeds starts afresh from zero.
+TEST_F(DurabilityTest, AFailedResetKeepsThePreviousFileByteForByte) {
     for (const Step step : kFailingSteps) {
         for (const ErrorCase& error : kErrors) {
             SCOPED_TRACE(std::string(NameOf(step)) + " failing with " + std::strerror(error.err));
@@ -280,8 +281,7 @@ TEST_F(DurabilityTest, AFailedResetLeavesNoPartialFileAndTheConnectionWaitsForTh
             {
                 const InjectedFault fault(step, error.err);
                 ChooseReset();
-                EXPECT_TRUE(!std::filesystem::exists(NomFichierLog) || ReadLog() == kPrevious)
-                    << "partial log: " << ReadLog();
+                EXPECT_EQ(ReadLog(), kPrevious);
                 EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
                 ++figures.failedWrites;
                 figures.injectedFaults += fault.Injected();
@@ -289,15 +289,68 @@ TEST_F(DurabilityTest, AFailedResetLeavesNoPartialFileAndTheConnectionWaitsForTh
             ASSERT_EQ(errors, std::vector<std::string>{error.message});
 
             Ticks(false, 1);
-            EXPECT_EQ(errors.back(), "Fichier introuvable");
-            EXPECT_EQ(SecondesConnexion, 10 + kConnectedTicks);
-
+            ExpectTotal(kDate, 3600 + 10 + kConnectedTicks);
             ChooseReset();
             EXPECT_EQ(ReadLog(), LogWithTotal(kStartDate, 0));
-            Ticks(false, 1);
-            ExpectTotal(kStartDate, 10 + kConnectedTicks);
-            EXPECT_EQ(errors.size(), 2u);
+            EXPECT_EQ(errors.size(), 1u);
         }
+    }
+}
+
+// A log that is a symbolic link is written where it points by the reset too, as by the end of a
+// connection: the link stays. A log that holds garbage is reset to a fresh one all the same.
+TEST_F(DurabilityTest, TheResetWritesThroughASymbolicLinkAndOverGarbage) {
+    std::filesystem::create_directory("data");
+    std::filesystem::rename(NomFichierLog, "data/real.log");
+    std::filesystem::create_symlink("data/real.log", NomFichierLog);
+    ChooseReset();
+    EXPECT_TRUE(std::filesystem::is_symlink(NomFichierLog));
+    EXPECT_EQ(ReadLog(), LogWithTotal(kStartDate, 0));
+    Ticks(true, kConnectedTicks);
+    Ticks(false, 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(NomFichierLog));
+    ExpectTotal(kStartDate, 10 + kConnectedTicks);
+
+    std::filesystem::remove(NomFichierLog);
+    WriteLog(std::string("\0\xff garbage\n\n\n", 14));
+    ChooseReset();
+    EXPECT_EQ(ReadLog(), LogWithTotal(kStartDate, 0));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A log replaced by something hostile while a connection runs: the end of the connection is
+// refused with a clear error and nothing else (no hang, no huge read), the thing is left as it
+// was, the seconds are kept and reach the file once it is a log again.
+TEST_F(DurabilityTest, AHostileLogCostsAClearErrorAndTheCountGoesOn) {
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* message;
+    } cases[] = {
+        {"a log of 100 KB", [] { WriteLog(kDate + "\r\n" + std::string(100'000, '1') + "\r\n"); }, "Erreur E/S 27"},
+        {"a second line of 5,000 digits", [] { WriteLog(kDate + "\r\n" + std::string(5'000, '1') + "\r\n"); },
+         "Erreur E/S 27"},
+        {"a directory", [] { std::filesystem::create_directory(NomFichierLog); }, "Accès au fichier refusé"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        std::filesystem::remove_all(NomFichierLog);
+        c.make();
+        const std::string hostile = std::filesystem::is_regular_file(NomFichierLog) ? ReadLog() : "";
+        Ticks(true, kConnectedTicks);
+        Ticks(false, 2);
+        EXPECT_EQ(errors, std::vector<std::string>(2, c.message));
+        if (!hostile.empty()) {
+            EXPECT_EQ(ReadLog(), hostile);
+        }
+        EXPECT_EQ(SecondesConnexion, 10 + kConnectedTicks);
+        EXPECT_EQ(EtatPrecedent, Connecte);
+
+        std::filesystem::remove_all(NomFichierLog);
+        WriteLog(kPrevious);
+        Ticks(false, 1);
+        ExpectTotal(kDate, 3600 + 10 + kConnectedTicks);
     }
 }
 
@@ -409,29 +462,91 @@ TEST_F(DurabilityTest, AFailedWriteInPlaceKeepsThePreviousTotal) {
     ExpectTotal(kDate, 3600 + 10 + kConnectedTicks);
 }
 
-// Known fault, disabled until the program handles it. In place, a write that stops partway
-// leaves the start of the new content over the rest of the old: 9999 becoming 10016 reads
-// "1099", a valid total, so the retry adds the connection to it and 8,900 seconds are gone
-// without a word.
-TEST_F(DurabilityTest, DISABLED_AWriteInPlaceThatStopsPartwayNeverLeavesAMixedTotal) {
+// In place, a write that stops partway must never leave a total other than the old or the new
+// one: the start of the new content over the rest of the old would read "1099" for 9999
+// becoming 10016, and 8,900 seconds would be gone without a word. The device here accepts
+// `budget` bytes in all and then fails every write, for every budget up to a whole write (a
+// device broken for good cuts nothing either, so the file stays as a kill at that byte would leave
+// it): after the failure the file holds the previous total or none that reads as a number, which
+// the retry then reports; never another number.
+// And where the device fails only once, the previous file is put back byte for byte and the
+// retry adds the connection once.
+TEST_F(DurabilityTest, AWriteInPlaceThatStopsPartwayNeverLeavesAMixedTotal) {
     const std::string previous = kDate + "\r\n9999\r\n";
-    WriteLog(previous);
-    Ticks(true, kConnectedTicks);
-    {
-        auto writes = std::make_shared<int>(0);
-        const WritesInPlace device([writes](int fd, const void* buf, size_t count) -> ssize_t {
-            // The date, its line end and the first two digits of the new total go out; then the
-            // device fails.
-            if ((*writes)++ == 0) return ::write(fd, buf, std::min(count, kDate.size() + 4));
-            errno = EIO;
-            return -1;
-        });
-        Ticks(false, 1);
+    const std::string next = kDate + "\r\n10016\r\n";
+    // Bytes handed to the device: how many it took, and whether it stays broken after `budget`.
+    struct Device {
+        std::size_t budget;
+        bool failsOnce;
+        std::size_t taken = 0;
+        bool failed = false;
+    };
+    int unreadable = 0;
+    int kept = 0;
+    for (const bool failsOnce : {false, true}) {
+        for (std::size_t budget = 0;; ++budget) {
+            SCOPED_TRACE((failsOnce ? "fails once after " : "fails for good after ") + std::to_string(budget) +
+                         " bytes");
+            WriteLog(previous);
+            errors.clear();
+            Ticks(true, kConnectedTicks);
+            auto device = std::make_shared<Device>(Device{budget, failsOnce});
+            {
+                const WritesInPlace inPlace([device](int fd, const void* buf, size_t count) -> ssize_t {
+                    if (device->failed && device->failsOnce) return ::write(fd, buf, count);
+                    const std::size_t room = device->budget - std::min(device->budget, device->taken);
+                    if (room == 0) {
+                        device->failed = true;
+                        errno = EIO;
+                        return -1;
+                    }
+                    const ssize_t written = ::write(fd, buf, std::min(count, room));
+                    if (written > 0) device->taken += static_cast<std::size_t>(written);
+                    return written;
+                });
+                // A device broken for good cuts nothing either: the file stays as the failed
+                // write left it, as after a kill at that byte.
+                ActiveSysCalls().ftruncate = [device](int fd, off_t length) {
+                    if (device->failed && !device->failsOnce) {
+                        errno = EIO;
+                        return -1;
+                    }
+                    return ::ftruncate(fd, length);
+                };
+                Ticks(false, 1);
+            }
+            if (!device->failed) {
+                // The whole write went through: the budget covers it, every shorter one was tried.
+                EXPECT_TRUE(errors.empty()) << errors.front();
+                ExpectTotal(kDate, 9999 + 10 + kConnectedTicks);
+                EXPECT_EQ(ReadLog(), next);
+                break;
+            }
+            ASSERT_EQ(errors, std::vector<std::string>{"Erreur E/S 5"});
+            EXPECT_EQ(SecondesConnexion, 10 + kConnectedTicks);
+            const std::string log = ReadLog();
+            if (failsOnce) {
+                EXPECT_EQ(log, previous);
+            }
+            if (log == previous) {
+                ++kept;
+            } else {
+                // Not a total: the retry reports it and keeps the seconds.
+                ++unreadable;
+                Ticks(false, 1);
+                ASSERT_EQ(errors.size(), 2u);
+                EXPECT_NE(errors[1].find("n'est pas une valeur enti"), std::string::npos) << errors[1];
+                EXPECT_EQ(SecondesConnexion, 10 + kConnectedTicks);
+                EXPECT_EQ(ReadLog(), log);
+                WriteLog(previous);
+            }
+            Ticks(false, 1);
+            ExpectTotal(kDate, 9999 + 10 + kConnectedTicks);
+        }
     }
-    EXPECT_EQ(errors, std::vector<std::string>{"Erreur E/S 5"});
-    EXPECT_EQ(ReadLog(), previous);
-    Ticks(false, 1);
-    ExpectTotal(kDate, 9999 + 10 + kConnectedTicks);
+    std::printf("[durability] writes in place stopped at every byte: %d left the previous file, %d a file with no "
+                "total, none a wrong total\n",
+                kept, unreadable);
 }
 
 // After a failed end of connection the window is green, so "Quitter" is accepted: the seconds

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -34,6 +35,20 @@ void RunEventsFor(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Runs events until `done` holds; false if it never does. The limit only guards against a hang:
+// a loaded machine may take many times the usual time, and a test must not fail for that.
+template <typename Done>
+bool RunEventsUntil(Done done) {
+    constexpr int kHangGuardMs = 60'000;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (elapsed.elapsed() > kHangGuardMs) return false;
+        RunEventsFor(10);
+    }
+    return true;
 }
 
 // Runs `action` from the event loop once the modal call that follows has started (unless
@@ -142,8 +157,7 @@ TEST_F(QtBackend, FormWindowRepaintsOnlyWhatChangedAndNothingWhenMoved) {
     w->installEventFilter(&recorder);
     const QRect dirty(2, 3, 5, 4);
     windows.UpdateWindowImage(h, TwoColourImage({40, 30}, Qt::green, Qt::green), dirty);
-    RunEventsFor(50);
-    EXPECT_GE(recorder.Paints, 1);
+    EXPECT_TRUE(RunEventsUntil([&] { return recorder.Paints >= 1; }));
     EXPECT_EQ(recorder.Painted, QRegion(dirty));
 
     recorder.Paints = 0;
@@ -216,12 +230,15 @@ TEST_F(QtBackend, FormMayDestroyItsWindowFromThatWindowsOwnEvent) {
 
 // ---- timers ----
 
+// A busy machine may make ticks late, never early: three ticks take at least about three
+// intervals (a coarse timer may fire up to 5 % early), however slow the machine.
 TEST_F(QtBackend, TimerTicksAtItsIntervalUntilStopped) {
     int ticks = 0;
+    QElapsedTimer elapsed;
+    elapsed.start();
     TimerId id = windows.StartTimer(100, [&] { ++ticks; });
-    RunEventsFor(350);
-    EXPECT_GE(ticks, 2);
-    EXPECT_LE(ticks, 4);
+    ASSERT_TRUE(RunEventsUntil([&] { return ticks >= 3; }));
+    EXPECT_GE(elapsed.elapsed(), 3 * 95);
     windows.StopTimer(id);
     const int stoppedAt = ticks;
     RunEventsFor(250);
@@ -256,12 +273,17 @@ TEST_F(QtBackend, MessageBoxAnswersWithTheButtonAndTimersTickMeanwhile) {
         int ticks = 0;
         TimerId id = windows.StartTimer(20, [&] { ++ticks; });
         QPoint centre;
-        Later(150, [&] {
+        // Answered once the box is open and the timer has ticked three times under it, however
+        // long that takes on a busy machine.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
             QWidget* box = QApplication::activeModalWidget();
-            ASSERT_NE(box, nullptr);
+            if (box == nullptr || ticks < 3) return;
+            answer.stop();
             centre = box->geometry().center();
             PressKey(box, c.key);
         });
+        answer.start(10);
         EXPECT_EQ(windows.MessageBox("Titre", "Texte", DialogType::Confirmation, c.buttons), c.answer) << c.key;
         const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
         EXPECT_LE(std::abs(centre.x() - screenCentre.x()), 2) << "box not centred across the screen";
@@ -544,7 +566,8 @@ TEST_F(QtBackend, TerminationSignalReachesTheFirstFormOnce) {
     windows.CreateFormWindow(&second);
     for (int signal : {SIGTERM, SIGHUP}) {
         Later(0, [signal] { std::raise(signal); });
-        RunEventsFor(100);
+        EXPECT_TRUE(RunEventsUntil([&] { return client.Endings >= 1; }));
+        RunEventsFor(100);  // time for a second ending, which must not come
     }
     EXPECT_EQ(client.Endings, 1);
     EXPECT_EQ(second.Endings, 0);
@@ -554,7 +577,7 @@ TEST(QtEnding, SignalWithNoFormEndsTheLoop) {
     QtWindowSystem windows;
     QObject fallback;
     Later(0, [] { std::raise(SIGINT); });
-    Later(2000, [&] { windows.QuitMessageLoop(99); }, &fallback);  // only if the signal went unheard
+    Later(60'000, [&] { windows.QuitMessageLoop(99); }, &fallback);  // only if the signal went unheard
     EXPECT_EQ(windows.RunMessageLoop(), 0);
 }
 

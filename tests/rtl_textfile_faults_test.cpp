@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -278,6 +279,78 @@ TEST_F(RtlTextFileFaults, NoNewFileAllowedFallsBackToWritingInPlace)
         ASSERT_EQ(opened->size(), 2u);  // the temporary file, then the target; no directory sync
         EXPECT_EQ(opened->at(1), LogName);
         EXPECT_EQ(TempFilesIn(), std::vector<std::string>{});
+    }
+}
+
+// Written in place, a write that stops after any number of bytes (a device that fails for good,
+// cutting nothing more; a kill looks the same) leaves a second line that reads as the old total
+// or as no number at all, never as another number: 9999 becoming 10016 must not read "1099".
+TEST_F(RtlTextFileFaults, AWriteInPlaceStoppedAtAnyByteNeverReadsAsAnotherNumber)
+{
+    const std::string previous = "01/12/2026 08:00:00\r\n9999\r\n";
+    const std::string next = "01/12/2026 08:00:00\r\n10016\r\n";
+    for (std::size_t budget = 0;; ++budget) {
+        SCOPED_TRACE("the device fails after " + std::to_string(budget) + " bytes");
+        WriteBytes(LogName, previous);
+        auto taken = std::make_shared<std::size_t>(0);
+        auto broken = std::make_shared<bool>(false);
+        const SysCalls real = SysCalls::Real();
+        SysCalls calls = real;
+        calls.open = [real](const char* path, int flags, mode_t mode) {
+            if (std::string(path).find(".tmp") != std::string::npos) {
+                errno = EACCES;  // the directory takes no new file
+                return -1;
+            }
+            return real.open(path, flags, mode);
+        };
+        calls.write = [=](int fd, const void* buf, size_t count) -> ssize_t {
+            const std::size_t room = budget - std::min(budget, *taken);
+            if (room == 0) {
+                *broken = true;
+                errno = EIO;
+                return -1;
+            }
+            const ssize_t written = real.write(fd, buf, std::min(count, room));
+            if (written > 0)
+                *taken += static_cast<std::size_t>(written);
+            return written;
+        };
+        calls.ftruncate = [=](int fd, off_t length) {
+            if (*broken) {
+                errno = EIO;
+                return -1;
+            }
+            return real.ftruncate(fd, length);
+        };
+        ActiveSysCalls() = calls;
+        int code = 0;
+        try {
+            TextFile f;
+            AssignFile(f, LogName);
+            Rewrite(f);
+            WriteLn(f, "01/12/2026 08:00:00");
+            WriteLn(f, 10016);
+            CloseFile(f);
+        } catch (const EInOutError& e) {
+            code = e.ErrorCode;
+        }
+        ActiveSysCalls() = SysCalls::Real();
+
+        const std::string log = ReadBytes(LogName);
+        if (code == 0) {
+            EXPECT_EQ(log, next);
+            break;
+        }
+        EXPECT_EQ(code, EIO);
+        const std::size_t eol = log.find('\n');
+        std::string total = eol == std::string::npos ? "" : log.substr(eol + 1, log.find('\n', eol + 1) - eol - 1);
+        if (!total.empty() && total.back() == '\r')
+            total.pop_back();
+        try {
+            EXPECT_EQ(StrToInt(total), 9999) << testing::PrintToString(log);
+        } catch (const EConvertError&) {
+        }
+        ASSERT_LT(budget, 1000u) << "the write never completes";
     }
 }
 

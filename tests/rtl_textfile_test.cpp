@@ -114,7 +114,7 @@ TEST_F(RtlTextFile, RewriteWhileOpenForReadingClosesTheInputFirst)
     WriteLn(f, 3612);
     CloseFile(f);
     EXPECT_EQ(ReadBytes(LogName), "date\r\n3612\r\n");
-    EXPECT_EQ(f.In, nullptr);
+    EXPECT_TRUE(f.Input.empty());
 }
 
 TEST_F(RtlTextFile, OpeningFailuresCarryThePlatformCodes)

@@ -55,8 +55,10 @@ void FinDeConnexion() {
     EtatPrecedent = Deconnecte;
 }
 
+// The old log goes in the same atomic replacement that puts the fresh one in place (no deletion
+// first): a failed reset leaves the previous file whole, and a log that is a symbolic link is
+// written where it points, as at the end of a connection.
 void ReinitialiserLog() {
-    DeleteFile(NomFichierLog);
     AssignFile(FichierLog, NomFichierLog);
     EcrireLog(DateTimeToStr(Now()), 0);
 }

@@ -15,6 +15,7 @@ SysCalls SysCalls::Real()
     calls.close = [](int fd) { return ::close(fd); };
     calls.rename = [](const char* from, const char* to) { return ::rename(from, to); };
     calls.fchmod = [](int fd, mode_t mode) { return ::fchmod(fd, mode); };
+    calls.ftruncate = [](int fd, off_t length) { return ::ftruncate(fd, length); };
     return calls;
 }
 

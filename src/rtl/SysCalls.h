@@ -13,6 +13,7 @@ struct SysCalls {
     std::function<int(int fd)> close;
     std::function<int(const char* from, const char* to)> rename;
     std::function<int(int fd, mode_t mode)> fchmod;
+    std::function<int(int fd, off_t length)> ftruncate;
 
     static SysCalls Real();
 };

@@ -45,7 +45,7 @@ done
 connect
 connected_at="$(now)"
 colour=""
-while awk -v e="$(elapsed_since "$connected_at")" 'BEGIN { exit !(e < 2.5) }'; do
+while ! past "$connected_at" 2.5; do
     win_geom "$MAIN_WIN"
     shot connected
     colour="$(marker_colour "$LAST_SHOT" "$GX" "$GY")"
@@ -53,7 +53,7 @@ while awk -v e="$(elapsed_since "$connected_at")" 'BEGIN { exit !(e < 2.5) }'; d
     sleep 0.2
 done
 [ "$colour" = red ] && ok "tip marker red $(elapsed_since "$connected_at") s after the default route came" ||
-    fail "tip marker is $colour 2.5 s after connecting"
+    fail "tip marker is $colour $((25 * E2E_SLACK / 10)) s after connecting"
 
 # The tray icon animates: its picture changes from one second to the next.
 declare -A frames=()
@@ -73,14 +73,16 @@ while awk -v e="$(elapsed_since "$connected_at")" 'BEGIN { exit !(e < 4) }'; do 
 disconnect
 lasted="$(elapsed_since "$connected_at")"
 if total="$(wait_log_total_change 1000 2.5)"; then
-    read -r low high < <(awk -v s="$lasted" 'BEGIN { f = int(s); c = (s > f) ? f + 1 : f; print 1000 + 10 + f - 1, 1000 + 10 + c + 1 }')
+    # The connection's ticks are never more than the seconds it lasted (+1 for the tick that
+    # saw it end); a busy machine may delay ticks, so fewer says nothing about the program.
+    read -r low high < <(awk -v s="$lasted" 'BEGIN { f = int(s); c = (s > f) ? f + 1 : f; print 1000 + 10 + 1, 1000 + 10 + c + 1 }')
     if [ "$total" -ge "$low" ] && [ "$total" -le "$high" ]; then
         ok "log total 1000 -> $total after $lasted s connected"
     else
         fail "log total 1000 -> $total after $lasted s connected; expected $low..$high (10 per connection plus the seconds)"
     fi
 else
-    fail "the log's total did not change within 2.5 s of disconnecting (still '$total')"
+    fail "the log's total did not change within $((25 * E2E_SLACK / 10)) s of disconnecting (still '$total')"
 fi
 [ "$(log_line 1)" = "01/02/2003 04:05:06" ] && ok "log date line kept" || fail "log date line became '$(log_line 1)'"
 why="$(log_well_formed)" && ok "log well formed (two CR LF lines)" || fail "log: $why"

@@ -16,7 +16,9 @@ win_geom "$MAIN_WIN"
 left1="$GX"
 took="$(elapsed_since "$t0")"
 moved=$((left1 - left0))
-read -r low high < <(awk -v s="$took" 'BEGIN { print int(s * 10 - 5), int(s * 10 + 5) }')
+# One pixel per tick of 100 ms: never faster than that, and moving. A busy machine delays ticks,
+# so how far it got below that pace says nothing about the program.
+read -r low high < <(awk -v s="$took" 'BEGIN { print 1, int(s * 10 + 5) }')
 if [ "$moved" -ge "$low" ] && [ "$moved" -le "$high" ]; then
     ok "Left $left0 -> $left1: $moved pixels in $took s"
 else

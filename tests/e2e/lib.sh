@@ -58,6 +58,14 @@ fatal() {
 now() { date +%s.%N; }
 elapsed_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
 
+# Every wait for something to happen polls for it and returns as soon as it has; its limit only
+# guards against a hang. A loaded machine (two busy cores, a slow disk) can take many times the
+# usual time to start a display or draw a window, so the limits are stretched by E2E_SLACK
+# (default 10): a passing run takes no longer, a failing one only waits longer to say so.
+E2E_SLACK="${E2E_SLACK:-10}"
+# True once $2 seconds (stretched) have passed since $1.
+past() { awk -v e="$(elapsed_since "$1")" -v l="$2" -v k="$E2E_SLACK" 'BEGIN { exit !(e > l * k) }'; }
+
 e2e_begin() {
     E2E_NAME="$1"
     [ -n "${E2E_WM:-}" ] && E2E_NAME="$E2E_NAME-under-$E2E_WM"
@@ -93,13 +101,13 @@ stop_app_and_check() {
     local i
     if app_running; then
         kill -TERM "$APP_PID" 2>/dev/null
-        for i in $(seq 1 30); do
+        for i in $(seq 1 $((30 * E2E_SLACK))); do
             app_running || break
             sleep 0.1
         done
         if app_running; then
             kill -KILL "$APP_PID" 2>/dev/null
-            fail "the program did not end within 3 s of SIGTERM"
+            fail "the program did not end within $((3 * E2E_SLACK)) s of SIGTERM"
         fi
     fi
     if [ -n "$APP_PID" ] && [ -z "$APP_STATUS" ]; then
@@ -171,7 +179,7 @@ start_display() {
         XVFB_PID=$!
         export DISPLAY=":$n"
         local i
-        for i in $(seq 1 50); do
+        for i in $(seq 1 $((50 * E2E_SLACK))); do
             if ! kill -0 "$XVFB_PID" 2>/dev/null; then break; fi
             if xdpyinfo >/dev/null 2>&1; then
                 read -r SCREEN_W SCREEN_H < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
@@ -192,7 +200,7 @@ start_tray() {
         --transparent false >"$WORK/trayer.log" 2>&1 &
     TRAYER_PID=$!
     local i
-    for i in $(seq 1 50); do
+    for i in $(seq 1 $((50 * E2E_SLACK))); do
         TRAY_PANEL="$(xdotool search --classname '^panel$' 2>/dev/null | head -n 1)"
         if [ -n "$TRAY_PANEL" ] && xprop -id "$TRAY_PANEL" WM_CLASS 2>/dev/null | grep -q '"trayer"'; then
             # trayer takes the notification-area selection right after it maps its panel
@@ -213,7 +221,7 @@ start_wm() {
     esac
     WM_PID=$!
     local i
-    for i in $(seq 1 50); do
+    for i in $(seq 1 $((50 * E2E_SLACK))); do
         if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
             log "window manager $E2E_WM running"
             return 0
@@ -300,7 +308,7 @@ wait_app_exit() {
     local limit="$1" start
     start="$(now)"
     while app_running; do
-        if awk -v e="$(elapsed_since "$start")" -v l="$limit" 'BEGIN { exit !(e > l) }'; then
+        if past "$start" "$limit"; then
             return 1
         fi
         sleep 0.1
@@ -313,7 +321,7 @@ wait_app_exit() {
 # The main window: the program's top-level window of class lignoscope that is 740 pixels high.
 wait_for_main_window() {
     local i w
-    for i in $(seq 1 100); do
+    for i in $(seq 1 $((100 * E2E_SLACK))); do
         app_running || fatal "the program ended at start (see $WORK/program.log): $(tail -n 5 "$WORK/program.log" | tr '\n' ' ')"
         for w in $(xdotool search --class '^lignoscope$' 2>/dev/null); do
             if xwininfo -id "$w" 2>/dev/null | grep -q 'Height: 740$' &&
@@ -326,7 +334,7 @@ wait_for_main_window() {
         done
         sleep 0.1
     done
-    fatal "the program's window did not appear within 10 s"
+    fatal "the program's window did not appear within $((10 * E2E_SLACK)) s"
 }
 
 # Reads a window's geometry and state into GX GY GW GH GMAP GOVERRIDE (GX/GY absolute).
@@ -352,7 +360,7 @@ wait_main_geom() {
     while :; do
         win_geom "$MAIN_WIN"
         [ "${!field}" = "$want" ] && return 0
-        awk -v e="$(elapsed_since "$start")" -v l="$limit" 'BEGIN { exit !(e > l) }' && return 1
+        past "$start" "$limit" && return 1
         sleep 0.05
     done
 }
@@ -376,7 +384,7 @@ find_tray_icon() {
 
 wait_tray_icon() {
     local i
-    for i in $(seq 1 50); do
+    for i in $(seq 1 $((50 * E2E_SLACK))); do
         find_tray_icon && [ "$GMAP" = IsViewable ] && return 0
         sleep 0.1
     done
@@ -413,7 +421,7 @@ find_menu() {
 
 wait_menu() {
     local i
-    for i in $(seq 1 30); do
+    for i in $(seq 1 $((30 * E2E_SLACK))); do
         find_menu && return 0
         sleep 0.1
     done
@@ -422,7 +430,7 @@ wait_menu() {
 
 wait_no_menu() {
     local i
-    for i in $(seq 1 30); do
+    for i in $(seq 1 $((30 * E2E_SLACK))); do
         find_menu || return 0
         sleep 0.1
     done
@@ -434,7 +442,7 @@ wait_no_menu() {
 wait_box() {
     local pattern="$1" i id w h name
     BOX_WIN=""
-    for i in $(seq 1 30); do
+    for i in $(seq 1 $((30 * E2E_SLACK))); do
         while read -r id w h name; do
             [ -n "$id" ] || continue
             if grep -Eqi -- "$pattern" <<<"$name"; then
@@ -449,7 +457,7 @@ wait_box() {
 
 wait_box_gone() {
     local i
-    for i in $(seq 1 30); do
+    for i in $(seq 1 $((30 * E2E_SLACK))); do
         win_geom "$BOX_WIN" || return 0
         [ "$GMAP" = IsViewable ] || return 0
         sleep 0.1
@@ -612,7 +620,7 @@ wait_log_total_change() {
             echo "$v"
             return 0
         fi
-        awk -v e="$(elapsed_since "$start")" -v l="$limit" 'BEGIN { exit !(e > l) }' && { echo "$v"; return 1; }
+        past "$start" "$limit" && { echo "$v"; return 1; }
         sleep 0.1
     done
 }

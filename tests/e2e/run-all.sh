@@ -6,12 +6,21 @@
 #
 #   tests/e2e/run-all.sh build/lignoscope            # every scenario
 #   tests/e2e/run-all.sh build/lignoscope menu click # some of them
+#   tests/e2e/run-all.sh --list                      # the scenarios' names, one a line
 #
 # Needs root for the network namespaces; without them the scenarios that need a connection are
-# reported as SKIP and the others run with the machine's own routing table.
+# reported as SKIP and the others run with the machine's own routing table. Exits 77 (ctest's
+# SKIP_RETURN_CODE) when every selected scenario was skipped, so that ctest shows it as skipped.
 set -uo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
+
+# scenario[:window manager]
+all=(start crawl wrap click connection menu close-request termination start:openbox crawl:openbox click:openbox)
+if [ "${1:-}" = "--list" ]; then
+    printf '%s\n' "${all[@]}"
+    exit 0
+fi
 if [ $# -lt 1 ] || [ ! -x "$1" ]; then
     echo "usage: $0 PATH-TO-LIGNOSCOPE [SCENARIO...]" >&2
     exit 2
@@ -35,17 +44,17 @@ for ns in $(ip netns list 2>/dev/null | awk '/^lgs-e2e-[0-9]+/ { print $1 }'); d
     kill -0 "${ns#lgs-e2e-}" 2>/dev/null || ip netns del "$ns" 2>/dev/null
 done
 
-# scenario[:window manager]
-all=(start crawl wrap click connection menu close-request termination start:openbox crawl:openbox click:openbox)
 if [ $# -gt 0 ]; then
     selected=("$@")
 else
     selected=("${all[@]}")
 fi
 
-rm -rf "$E2E_FAILURES"
+# Evidence of earlier runs of the selected scenarios only: ctest runs them one at a time.
+[ $# -eq 0 ] && rm -rf "$E2E_FAILURES"
 results=()
 failures=0
+skipped=0
 suite_start=$SECONDS
 for entry in "${selected[@]}"; do
     scenario="${entry%%:*}"
@@ -69,7 +78,7 @@ for entry in "${selected[@]}"; do
     took=$((SECONDS - start))
     case "$rc" in
         0) results+=("PASS  $label (${took}s)") ;;
-        77) results+=("SKIP  $label (${took}s)") ;;
+        77) results+=("SKIP  $label (${took}s)"); skipped=$((skipped + 1)) ;;
         124 | 137) results+=("FAIL  $label (timed out after ${took}s)"); failures=$((failures + 1)) ;;
         *) results+=("FAIL  $label (${took}s)"); failures=$((failures + 1)) ;;
     esac
@@ -81,5 +90,9 @@ printf '  %s\n' "${results[@]}"
 if [ "$failures" -gt 0 ]; then
     echo "$failures scenario(s) failed; evidence in $E2E_FAILURES"
     exit 1
+fi
+if [ "$skipped" -eq "${#selected[@]}" ]; then
+    echo "every scenario skipped"
+    exit 77
 fi
 echo "all scenarios passed"

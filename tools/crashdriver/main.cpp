@@ -1,18 +1,36 @@
-// Rewrites the connection-time log as fast as it can, in the directory given on the command
-// line, so that a test can kill it at random moments and look at what the file holds. It runs
-// the program on the fake backend: a connection seen for N ticks, then a disconnected tick that
-// records it, over and over until killed.
+// Rewrites the connection-time log over and over, in the directory given on the command line,
+// so that a test can kill it at a chosen step of a rewrite and look at what the file holds. It
+// runs the program on the fake backend: a connected tick, then a disconnected tick that records
+// the connection, again and again.
+//
+//   lignoscope_crashdriver <directory> [<rewrite>:<step>] [in-place]
+//
+// With <rewrite>:<step>, the driver stops for good at that step of its rewrite number <rewrite>
+// (counted from 0 after start-up), says so and waits to be killed; without it, it runs until
+// killed. The steps are the system calls of a rewrite, stopped before the call:
+//   open write fsync close rename   the new content is not in place yet
+//   dirsync                         the new file is in place (renamed or written in place),
+//                                   its directory not yet flushed
+//   ftruncate                       (in place only) a cut of the file
+//   done                            the rewrite has returned, before "committed" is said
+// A step a rewrite makes several times (write, fsync, ftruncate in place) is named with its
+// occurrence, from 1: "write.2" stops before the second write; "write" is "write.1".
+// "in-place" makes every temporary file refused, as in a directory that takes no new file, so
+// the log is rewritten in place.
 //
 // On standard output, one line each, written whole before going on:
 //   start <total>       the total read from the log at start-up
 //   pending <total>     the total the next disconnected tick is about to store
+//   at <step> <total>   stopped at that step of the rewrite storing <total>
 //   committed <total>   that total is in the file
 // Exit status 2 when the program reports an error (the log could not be read or written).
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/Unit1.h"
@@ -22,6 +40,7 @@
 #include "platform/fake/FakeVersionQuery.h"
 #include "platform/fake/FakeWindowSystem.h"
 #include "rtl/FormatSettings.h"
+#include "rtl/SysCalls.h"
 #include "rtl/SysUtils.h"
 
 namespace {
@@ -34,16 +53,92 @@ void Say(const char* what, std::int32_t total) {
 
 void Tick() { Application->Dispatch([] { Form1->Timer1Timer(Form1->Timer1); }); }
 
+// Where to stop: the rewrite's number, the step's name and its occurrence; none when `step` is
+// empty.
+struct StopPoint {
+    long rewrite = -1;
+    std::string step;
+    int occurrence = 1;
+};
+StopPoint stopAt;
+long rewrite = 0;               // the rewrite in progress
+int occurrences = 0;            // of the chosen step in this rewrite so far
+std::int32_t pendingTotal = 0;  // the total it stores
+
+// Called before each step of a rewrite: at the chosen one, say so and wait to be killed.
+void Step(const char* step) {
+    if (stopAt.step != step || rewrite != stopAt.rewrite || ++occurrences != stopAt.occurrence) return;
+    Say((std::string("at ") + step + "." + std::to_string(stopAt.occurrence)).c_str(), pendingTotal);
+    for (;;) ::pause();
+}
+
+bool IsTemporary(const char* path) { return std::strstr(path, ".tmp") != nullptr; }
+
+// The real system calls, with a stop before each and, in place, every temporary file refused.
+void InstallSteps(bool inPlace) {
+    const SysCalls real = SysCalls::Real();
+    SysCalls calls = real;
+    calls.open = [real, inPlace](const char* path, int flags, mode_t mode) {
+        if ((flags & O_DIRECTORY) != 0) {
+            Step("dirsync");
+        } else {
+            Step("open");
+            if (inPlace && IsTemporary(path)) {
+                errno = EACCES;
+                return -1;
+            }
+        }
+        return real.open(path, flags, mode);
+    };
+    calls.write = [real](int fd, const void* buf, size_t count) {
+        Step("write");
+        return real.write(fd, buf, count);
+    };
+    calls.fsync = [real](int fd) {
+        Step("fsync");
+        return real.fsync(fd);
+    };
+    calls.close = [real](int fd) {
+        Step("close");
+        return real.close(fd);
+    };
+    calls.rename = [real](const char* from, const char* to) {
+        Step("rename");
+        return real.rename(from, to);
+    };
+    calls.ftruncate = [real](int fd, off_t length) {
+        Step("ftruncate");
+        return real.ftruncate(fd, length);
+    };
+    ActiveSysCalls() = calls;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s <directory> [connected-ticks]\n", argv[0]);
+    bool inPlace = false;
+    bool usage = argc < 2 || argc > 4;
+    for (int i = 2; i < argc && !usage; ++i) {
+        const std::string arg = argv[i];
+        const std::size_t colon = arg.find(':');
+        if (arg == "in-place")
+            inPlace = true;
+        else if (colon != std::string::npos && colon > 0) {
+            stopAt.rewrite = std::atol(arg.substr(0, colon).c_str());
+            stopAt.step = arg.substr(colon + 1);
+            if (const std::size_t dot = stopAt.step.find('.'); dot != std::string::npos) {
+                stopAt.occurrence = std::atoi(stopAt.step.c_str() + dot + 1);
+                stopAt.step.resize(dot);
+            }
+        } else
+            usage = true;
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: %s <directory> [<rewrite>:<step>] [in-place]\n", argv[0]);
         return 1;
     }
-    const int connectedTicks = argc == 3 ? std::atoi(argv[2]) : 1;
-    if (connectedTicks < 1 || ::chdir(argv[1]) != 0) {
-        std::fprintf(stderr, "%s: bad directory or tick count\n", argv[0]);
+    if (::chdir(argv[1]) != 0) {
+        std::fprintf(stderr, "%s: bad directory\n", argv[0]);
         return 1;
     }
 
@@ -72,13 +167,17 @@ int main(int argc, char** argv) {
 
     std::int32_t stored = StrToInt(LigneTotal);
     Say("start", stored);
-    for (;;) {
+    InstallSteps(inPlace);
+    for (;; ++rewrite) {
         connection.Result = 1;
-        for (int i = 0; i < connectedTicks; ++i) Tick();
+        Tick();
         const std::int32_t pending = CheckedAdd(stored, SecondesConnexion);
+        pendingTotal = pending;
+        occurrences = 0;
         Say("pending", pending);
         connection.Result = 0;
         Tick();
+        Step("done");
         if (TotalSecondes != pending || SecondesConnexion != 0) {
             std::fprintf(stderr, "lignoscope_crashdriver: stored %d, expected %d\n", TotalSecondes, pending);
             return 2;
