@@ -189,7 +189,7 @@ std::string RandomStrToIntText(std::mt19937_64& random)
     std::string text;
     if (below(2) == 0) {
         // Any short mix of the bytes that matter to the reading.
-        static const std::string alphabet = std::string(" \t\n\r\x1f+-$0123456789abcdefABCDEFxX&%.g\xa0", 40) + '\0';
+        static const std::string alphabet = std::string(" \t\n\r\x1f+-$0123456789abcdefABCDEFxX&%.g\xa0") + '\0';
         const std::size_t length = below(10);
         for (std::size_t k = 0; k < length; ++k)
             text += below(40) == 0 ? static_cast<char>(below(256)) : alphabet[below(alphabet.size())];
