@@ -59,6 +59,21 @@ TEST_F(ApplicationTest, OneErrorBoxAtATimeFurtherErrorsGoToStandardError) {
     EXPECT_EQ(windows.MessageBoxes.size(), 2u);
 }
 
+TEST_F(ApplicationTest, AnErrorTextWithNulBytesIsShownWholeInTheBoxAndOnStandardError) {
+    const std::string text = std::string("'1") + '\0' + "2' n'est pas une valeur entière correcte";
+    const std::string shown = "'1\\02' n'est pas une valeur entière correcte";
+    windows.AnswerMessageBox = [&](const platform::FakeWindowSystem::MessageBoxCall&) {
+        Application->Dispatch([&] { throw EConvertError(text); });  // goes to standard error
+        return platform::mrOk;
+    };
+    testing::internal::CaptureStderr();
+    Application->Dispatch([&] { throw EConvertError(text); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(windows.MessageBoxes.size(), 1u);
+    EXPECT_EQ(windows.MessageBoxes[0].Text, shown);
+    EXPECT_EQ(err, shown + "\n");
+}
+
 TEST_F(ApplicationTest, TerminateEndsTheLoopWithoutAskingTheFormsToClose) {
     CreateForm();
     Application->Terminate();

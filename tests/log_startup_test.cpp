@@ -64,6 +64,34 @@ TEST_F(LogStartupTest, MalformedLogsEndStartUpWithTheConversionError) {
     }
 }
 
+TEST_F(LogStartupTest, ATotalDamagedByControlBytesIsRefusedAndNamedWholeInTheErrorBox) {
+    struct Case {
+        std::string total;  // line 2 as the file holds it
+        std::string shown;  // the text between the quotes of the error box
+    };
+    const Case cases[] = {
+        {"\t42", "\t42"},                              // a tab is not a space
+        {std::string("1\0", 2), "1\\0"},              // a NUL byte, as a crash may leave one
+        {std::string("\0\0" "7\0", 4), "\\0\\0" "7\\0"},
+        {"0x1F", "0x1F"},                               // only "$" introduces hexadecimal
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        errors.clear();
+        windows.MessageBoxes.clear();
+        ReinitialiserEtatUnite();
+        WriteLog("d\r\n" + c.total + "\r\n");
+        CreateForm();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "'" + c.total + "' n'est pas une valeur entière correcte");
+        ASSERT_EQ(windows.MessageBoxes.size(), 1u);
+        EXPECT_EQ(windows.MessageBoxes[0].Text, "'" + c.shown + "' n'est pas une valeur entière correcte");
+        EXPECT_EQ(Heures, 0);
+        delete Form1;
+        Form1 = nullptr;
+    }
+}
+
 TEST_F(LogStartupTest, ADirectoryInPlaceOfTheLogIsRefused) {
     std::filesystem::create_directory(NomFichierLog);
     CreateForm();

@@ -126,6 +126,17 @@ TEST_F(MenuCommandsTest, SystemEndingWhenTheRecordFailsLeavesTheFileWhole) {
     EXPECT_TRUE(Application->Terminated());
 }
 
+TEST_F(MenuCommandsTest, SystemEndingReportsADamagedTotalWhole) {
+    WriteLog("d\r\n100\r\n");
+    Ticks(true, 2);
+    WriteLog(std::string("d\r\n1\0" "2\r\n", 8));
+    testing::internal::CaptureStderr();
+    windows.EndSession(Form1->Handle());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("'1\\02' n'est pas une valeur entière correcte"), std::string::npos) << err;
+    EXPECT_TRUE(Application->Terminated());
+}
+
 }  // namespace
 
 namespace {

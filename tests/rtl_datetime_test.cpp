@@ -46,7 +46,18 @@ TEST(RtlDateTimeToStr, FrenchDateThenTimeExceptAtMidnight)
     } cases[] = {
         {morning, "17/12/2026 09:05:03"},
         {midnight, "17/12/2026"},
-        {EncodeDateTime(2026, 12, 17, 0, 0, 0, 1), "17/12/2026 00:00:00"},  // one millisecond is not midnight
+        // The time shows no milliseconds: the whole first second of the day is midnight.
+        {EncodeDateTime(2026, 12, 17, 0, 0, 0, 1), "17/12/2026"},
+        {EncodeDateTime(2023, 2, 19, 0, 0, 0, 500), "19/02/2023"},
+        {EncodeDateTime(2023, 2, 19, 0, 0, 0, 999), "19/02/2023"},
+        {EncodeDateTime(2023, 2, 19, 0, 0, 1, 0), "19/02/2023 00:00:01"},
+        {EncodeDateTime(2023, 2, 19, 0, 1, 0, 0), "19/02/2023 00:01:00"},
+        {EncodeDateTime(2023, 2, 19, 1, 0, 0, 0), "19/02/2023 01:00:00"},
+        {midnight + 1.0 - OneMillisecond / 3, "18/12/2026"},  // rounds up to the next midnight
+        // Years below 1000 keep the four digits of "%Y".
+        {EncodeDateTime(1, 1, 1, 0, 0, 0, 0), "01/01/0001"},
+        {EncodeDateTime(999, 12, 31, 12, 0, 0, 0), "31/12/0999 12:00:00"},
+        {EncodeDateTime(99, 3, 4, 0, 0, 0, 0), "04/03/0099"},
         {EncodeDateTime(2026, 12, 17, 23, 59, 59, 999), "17/12/2026 23:59:59"},
         {EncodeDateTime(2024, 2, 29, 12, 0, 0, 0), "29/02/2024 12:00:00"},
         {EncodeDateTime(1899, 12, 30, 0, 0, 0, 0), "30/12/1899"},
@@ -66,6 +77,10 @@ TEST(RtlDateTimeToStr, FollowsThePatternsOfTheSettings)
     settings.LongTimeFormat = "%Hh%M %I %%";
     EXPECT_EQ(DateTimeToStr(EncodeDateTime(2026, 3, 5, 15, 4, 5, 0), settings), "2026-03-05 ( 5, 26) 15h04 03 %");
 
+    settings.ShortDateFormat = "%Y|%%Y|%y";
+    settings.LongTimeFormat = "%H %Y";
+    EXPECT_EQ(DateTimeToStr(EncodeDateTime(7, 3, 5, 15, 4, 5, 0), settings), "0007|%Y|07 15 0007");
+
     settings.ShortDateFormat = "%D";
     settings.LongTimeFormat = "%T";
     EXPECT_EQ(DateTimeToStr(EncodeDateTime(2026, 3, 5, 15, 4, 5, 0), settings), "03/05/26 15:04:05");
@@ -76,6 +91,11 @@ TEST(RtlDateTimeToStr, RejectsValuesOutsideYears1To9999)
     const TFormatSettings french = TFormatSettings::French();
     EXPECT_EQ(DateTimeToStr(EncodeDateTime(9999, 12, 31, 23, 59, 59, 999), french), "31/12/9999 23:59:59");
     EXPECT_NO_THROW(DateTimeToStr(EncodeDateTime(1, 1, 1, 0, 0, 0, 0), french));
+    // Before 1899 the time of day is subtracted: all of 0001-01-01 lies below -693593.
+    EXPECT_EQ(DateTimeToStr(EncodeDateTime(1, 1, 1, 0, 0, 0, 999), french), "01/01/0001");
+    EXPECT_EQ(DateTimeToStr(EncodeDateTime(1, 1, 1, 23, 59, 59, 999), french), "01/01/0001 23:59:59");
+    EXPECT_THROW(DateTimeToStr(-693594.0 + OneMillisecond / 3, french), EConvertError);  // rounds to year 0
+    EXPECT_THROW(DateTimeToStr(2958466.0 - OneMillisecond / 3, french), EConvertError);  // rounds to year 10000
     EXPECT_THROW(DateTimeToStr(2958466.0, french), EConvertError);
     EXPECT_THROW(DateTimeToStr(-693594.0, french), EConvertError);
     EXPECT_THROW(DateTimeToStr(std::nan(""), french), EConvertError);

@@ -41,6 +41,16 @@ TEST(RtlRoundTo, DividesRoundsHalfToEvenMultipliesBack)
     EXPECT_NE(RoundTo(1.375, -2), 1.38);
 }
 
+TEST(RtlRoundTo, AZeroResultIsPositiveZero)
+{
+    // The rounded quotient is an integer, which has no negative zero.
+    for (const double value : {-0.001, -0.004999, -0.0, 0.001}) {
+        EXPECT_EQ(RoundTo(value, -2), 0.0) << value;
+        EXPECT_FALSE(std::signbit(RoundTo(value, -2))) << value;
+    }
+    EXPECT_TRUE(std::signbit(RoundTo(-0.006, -2)));  // -0.01 keeps its sign
+}
+
 TEST(RtlCurrency, FromDoubleRoundsTenThousandthsHalfToEven)
 {
     const struct {

@@ -35,8 +35,7 @@ TEST(RtlStrToInt, AcceptsDecimalAndHexadecimal)
         {"0", 0},
         {"42", 42},
         {" 42", 42},
-        {"\t5", 5},
-        {std::string("\x01\x1f 12"), 12},  // every code up to 32 counts as a blank
+        {"   -12", -12},
         {"+7", 7},
         {"-0", 0},
         {"007", 7},
@@ -44,8 +43,6 @@ TEST(RtlStrToInt, AcceptsDecimalAndHexadecimal)
         {"-2147483648", Min32},
         {"$1F", 31},
         {"$ff", 255},
-        {"0x1f", 31},
-        {"0X10", 16},
         {"+$10", 16},
         {"-$10", -16},
         {"$FFFFFFFF", -1},         // hexadecimal uses all 32 bits
@@ -62,6 +59,12 @@ TEST(RtlStrToInt, RejectsEverythingElseNamingTheWholeText)
         "",   " ",  "42 ", "12a", "1 2",  "$",   "0x", "+",   "-",          "--1",         "+-1",
         "- 1", "1.0", "1e3", "$G",  "$100000000",  "2147483648", "-2147483649", "99999999999999999999",
         "\xd9\xa3",  // a non-ASCII digit
+        // Only spaces may come before the number: any other byte up to 32 is damage.
+        "\t42", "\n42", "\r42", std::string("\0" "42", 3), "\x1f-30", " \t1",
+        // Only "$" introduces hexadecimal digits.
+        "0x1F", "0X10", "-0x1", "x10", "&17", "%101",
+        // A NUL byte ends nothing: the text after it counts, and the message names all of it.
+        std::string("1\0", 2), std::string("1\0" "2", 3), std::string("\0", 1),
     };
     for (const auto& text : rejected) {
         try {
@@ -71,6 +74,16 @@ TEST(RtlStrToInt, RejectsEverythingElseNamingTheWholeText)
             EXPECT_EQ(e.Message(), "'" + text + "' n'est pas une valeur entière correcte");
         }
     }
+}
+
+TEST(RtlException, MessageKeepsNulBytesAndTheDisplayFormShowsThem)
+{
+    const std::string text = std::string("'1") + '\0' + "' n'est pas une valeur entière correcte";
+    const EConvertError error(text);
+    EXPECT_EQ(error.Message(), text);
+    EXPECT_EQ(WithVisibleNulBytes(text), "'1\\0' n'est pas une valeur entière correcte");
+    EXPECT_EQ(WithVisibleNulBytes(std::string("\0\0a", 3)), "\\0\\0a");
+    EXPECT_EQ(WithVisibleNulBytes("C:\\x\t"), "C:\\x\t");  // nothing else changes
 }
 
 TEST(RtlTrim, RemovesCodesUpTo32AtBothEndsOnly)

@@ -3,6 +3,7 @@
 
 #include "app/Credit.h"
 #include "app/Unit1.h"
+#include "rtl/SysUtils.h"
 #include "vcl/Dialogs.h"
 
 void TForm1::Rinitialiserlecompteur1Click(TObject*) {
@@ -52,6 +53,9 @@ void TerminaisonParLeSysteme() {
     if (EtatPrecedent == Connecte) {
         try {
             FinDeConnexion();
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "lignoscope: la connexion en cours n'a pas pu être enregistrée : %s\n",
+                         WithVisibleNulBytes(e.Message()).c_str());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "lignoscope: la connexion en cours n'a pas pu être enregistrée : %s\n", e.what());
         }

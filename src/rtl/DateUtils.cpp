@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "rtl/SysUtils.h"
@@ -15,9 +16,10 @@ namespace {
 using namespace std::chrono;
 
 constexpr std::int64_t MillisecondsPerDay = 86'400'000;
-// 0001-01-01 and 9999-12-31 23:59:59.999, the span a TDateTime may hold.
-constexpr double MinDateTime = -693593.0;
-constexpr double MaxDateTime = 2958466.0 - 1.0 / MillisecondsPerDay;
+// The day numbers of 0001-01-01 and 9999-12-31, the span a TDateTime may hold. Before 1899 the
+// time of day is subtracted, so the whole first day lies between -693593 and -693594.
+constexpr std::int64_t FirstDay = -693593;
+constexpr std::int64_t LastDay = 2958465;
 
 const sys_days& Epoch()
 {
@@ -81,6 +83,29 @@ std::string FormatTm(const std::string& pattern, const struct tm& fields)
     return {};
 }
 
+// strftime writes year 1 as "1" under "%Y"; the date is shown with the year at its full
+// width ("01/01/0001"), so every plain "%Y" is replaced by the year's four digits beforehand.
+std::string WithFourDigitYear(const std::string& pattern, int yearValue)
+{
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04d", yearValue);
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size()) {
+            if (pattern[i + 1] == 'Y') {
+                out += digits;
+            } else {
+                out += pattern[i];
+                out += pattern[i + 1];
+            }
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 TDateTime EncodeDateTime(int yearValue, int month, int day, int hour, int minute, int second, int millisecond)
@@ -114,7 +139,8 @@ void SetNowProvider(std::function<TDateTime()> provider)
 
 std::string DateTimeToStr(TDateTime value, const TFormatSettings& settings)
 {
-    if (!(value >= MinDateTime && value <= MaxDateTime))
+    // Far outside the span (or NaN) before converting, so that the conversion cannot overflow.
+    if (!(value > FirstDay - 2 && value < LastDay + 2))
         ThrowBadDate();
 
     // Rounding to the millisecond first keeps 23:59:59.9999 from showing as 23:59:59 of a day
@@ -124,6 +150,8 @@ std::string DateTimeToStr(TDateTime value, const TFormatSettings& settings)
     const std::int64_t msOfDay = totalMs % MillisecondsPerDay;
     if (value < 0)
         dayCount = -dayCount;
+    if (dayCount < FirstDay || dayCount > LastDay)
+        ThrowBadDate();
 
     const sys_days dayPoint = Epoch() + days{dayCount};
     const year_month_day date{dayPoint};
@@ -140,8 +168,10 @@ std::string DateTimeToStr(TDateTime value, const TFormatSettings& settings)
     fields.tm_yday = static_cast<int>((dayPoint - sys_days{date.year() / January / 1}).count());
     fields.tm_isdst = -1;
 
-    std::string text = FormatTm(settings.ShortDateFormat, fields);
-    if (msOfDay != 0)
-        text += " " + FormatTm(settings.LongTimeFormat, fields);
+    const int yearValue = static_cast<int>(date.year());
+    std::string text = FormatTm(WithFourDigitYear(settings.ShortDateFormat, yearValue), fields);
+    // The time shows no milliseconds, so the whole first second of a day counts as midnight.
+    if (msOfDay >= 1000)
+        text += " " + FormatTm(WithFourDigitYear(settings.LongTimeFormat, yearValue), fields);
     return text;
 }

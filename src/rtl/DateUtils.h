@@ -15,6 +15,7 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
 TDateTime Now();
 void SetNowProvider(std::function<TDateTime()> provider);  // an empty function restores the clock
 
-// The short date, a blank and the long time of the settings; the time is left out when the
-// value is exactly midnight.
+// The short date, a blank and the long time of the settings; the time is left out when hours,
+// minutes and seconds are all zero (milliseconds are not shown). "%Y" writes four digits, so
+// year 1 is "0001".
 std::string DateTimeToStr(TDateTime value, const TFormatSettings& settings = FormatSettings());

@@ -24,11 +24,12 @@ double PowerOfTen(int exponent)
 }  // namespace
 
 // std::nearbyint rounds halves to even in the default rounding mode, which the program never
-// changes.
+// changes. Adding +0.0 turns the -0.0 that nearbyint gives for small negative values into 0:
+// the rounded quotient stands for an integer, which has no negative zero.
 double RoundTo(double value, int digit)
 {
     const double factor = PowerOfTen(digit);
-    return std::nearbyint(value / factor) * factor;
+    return std::nearbyint(value / factor) * factor + 0.0;
 }
 
 Currency Currency::FromDouble(double value)

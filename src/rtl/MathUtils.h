@@ -7,7 +7,8 @@
 #include "rtl/FormatSettings.h"
 
 // Rounds to 10^digit: divides by 10^digit, rounds to the nearest integer with halves to the
-// even neighbour, multiplies back, in double precision. The program uses digit -2.
+// even neighbour, multiplies back, in double precision; a zero result is +0. The program uses
+// digit -2.
 double RoundTo(double value, int digit);
 
 // A 64-bit fixed-point amount of ten-thousandths.

@@ -10,6 +10,19 @@ EIntOverflow::EIntOverflow() : Exception("Débordement d'entier") {}
 
 EDivByZero::EDivByZero() : Exception("Division par zéro") {}
 
+std::string WithVisibleNulBytes(const std::string& text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\0')
+            shown += "\\0";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 std::string IntToStr(std::int32_t value)
 {
     // Work on the magnitude as unsigned so that INT32_MIN needs no special case.
@@ -50,7 +63,8 @@ std::int32_t StrToInt(const std::string& text)
 {
     std::size_t i = 0;
     const std::size_t n = text.size();
-    while (i < n && static_cast<unsigned char>(text[i]) <= 32)
+    // Only spaces: a tab or a control byte before the number is damage, not layout.
+    while (i < n && text[i] == ' ')
         ++i;
 
     bool negative = false;
@@ -63,9 +77,6 @@ std::int32_t StrToInt(const std::string& text)
     if (i < n && text[i] == '$') {
         hex = true;
         ++i;
-    } else if (i + 1 < n && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        hex = true;
-        i += 2;
     }
 
     if (i == n)

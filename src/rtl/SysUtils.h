@@ -7,12 +7,21 @@
 #include <stdexcept>
 #include <string>
 
-// Base of every error the program raises; Message() is the text the error report shows.
+// Base of every error the program raises; Message() is the text the error report shows, whole:
+// a conversion error quotes text read from a file, which a crash may have left with NUL bytes,
+// and what() would stop at the first of them.
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
-    std::string Message() const { return what(); }
+    explicit Exception(const std::string& message) : std::runtime_error(message), message_(message) {}
+    const std::string& Message() const { return message_; }
+
+private:
+    std::string message_;
 };
+
+// The text with every NUL byte written as the two characters "\0", for a message box or a
+// terminal, which would end the text there or show nothing in its place.
+std::string WithVisibleNulBytes(const std::string& text);
 
 // "'%s' n'est pas une valeur entière correcte" and other conversion failures.
 class EConvertError : public Exception {
@@ -55,9 +64,10 @@ public:
 // Decimal text of a signed 32-bit integer: "-" before negatives, no leading zeros or blanks.
 std::string IntToStr(std::int32_t value);
 
-// Leading blanks (code 32 or less), an optional "+" or "-", then decimal digits, or "$" / "0x"
-// followed by hexadecimal digits, nothing after them, within the signed 32-bit range. Anything
-// else raises EConvertError "'<text>' n'est pas une valeur entière correcte".
+// Leading spaces (code 32 only), an optional "+" or "-", then decimal digits, or "$" followed by
+// hexadecimal digits (a 32-bit pattern: "$FFFFFFFF" is -1), nothing after them, decimal within
+// the signed 32-bit range. Anything else raises EConvertError
+// "'<text>' n'est pas une valeur entière correcte" naming the whole text, NUL bytes included.
 std::int32_t StrToInt(const std::string& text);
 
 // Removes leading and trailing characters of code 32 or less.

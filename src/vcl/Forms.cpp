@@ -346,6 +346,8 @@ void TApplication::HandleException(std::exception_ptr error) {
     std::string message;
     try {
         std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        message = e.Message();
     } catch (const std::exception& e) {
         message = e.what();
     } catch (...) {
@@ -356,13 +358,14 @@ void TApplication::HandleException(std::exception_ptr error) {
 
 void TApplication::ShowException(const std::string& message) {
     if (OnErrorReported) OnErrorReported(message);
+    const std::string shown = WithVisibleNulBytes(message);
     if (reporting_ || platform::Current().Windows == nullptr) {
-        std::fprintf(stderr, "%s\n", message.c_str());
+        std::fprintf(stderr, "%s\n", shown.c_str());
         return;
     }
     reporting_ = true;
     try {
-        platform::WindowSystem().MessageBox(Title(), message, platform::DialogType::Error,
+        platform::WindowSystem().MessageBox(Title(), shown, platform::DialogType::Error,
                                             platform::DialogButtons::Ok);
     } catch (...) {
         reporting_ = false;

@@ -148,7 +148,8 @@ public:
     // changed pixels are drawn afterwards.
     void Dispatch(const std::function<void()>& handler);
     // The default error report: a message box with the error's text. One at a time: while a
-    // box is open, a further error goes to standard error instead.
+    // box is open, a further error goes to standard error instead. Both show the whole text,
+    // a NUL byte as "\0"; OnErrorReported gets it as it is.
     void HandleException(std::exception_ptr error);
     void ShowException(const std::string& message);
     // Set by an embedding (tests) to follow every reported error.
