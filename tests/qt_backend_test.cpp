@@ -2,6 +2,7 @@
 // in and out of modal loops, the popup menu's layout and choices, the tray icon's repeats and
 // presses, the message boxes' answers and the ways the message loop ends.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -17,6 +19,7 @@
 #include <QWidget>
 #include <csignal>
 #include <cstdlib>
+#include <set>
 #include <functional>
 #include <string>
 #include <vector>
@@ -501,6 +504,43 @@ TEST_F(QtBackend, TrayIconChangesOnlyWhenPictureOrTipDo) {
     EXPECT_FALSE(windows.ShellNotifyIcon(NIM_DELETE, data));
 
     for (HICON h : {green, sameGreen, red}) DestroyIconHandle(h);
+}
+
+// The animation while connected: three frames in turn, each second in a new handle, and the
+// tray painting the icon each time. Nothing may pile up: not the QIcons (each new one is a new
+// entry in Qt's pixmap cache once painted, a kilobyte a second), not the handles, not the
+// heap. Allocations are counted by the C library's arena (under the sanitizers their own
+// allocator keeps them, and that part checks nothing).
+TEST_F(QtBackend, AnAnimatedTrayIconKeepsMemoryFlat) {
+    MessageWindow target;
+    const QImage frames[] = {SolidIcon(Qt::red), SolidIcon(Qt::yellow), SolidIcon(Qt::blue)};
+    NotifyIconData data{target.Handle, 1, NIF_MESSAGE | NIF_ICON | NIF_TIP, 0x8001, 0, "Connecté"};
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_ADD, data));
+    QSystemTrayIcon* icon = windows.Tray().Find(target.Handle, 1);
+    ASSERT_NE(icon, nullptr);
+    const std::size_t handlesBefore = IconHandleCount();
+    std::set<qint64> iconKeys;
+    auto secondsConnected = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            const HICON handle = CreateIconHandle(frames[i % 3]);
+            data.Icon = handle;
+            ASSERT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
+            DestroyIconHandle(handle);
+            iconKeys.insert(icon->icon().cacheKey());
+            QImage tray(22, 22, QImage::Format_ARGB32);
+            QPainter painter(&tray);
+            icon->icon().paint(&painter, tray.rect());  // what an embedded tray icon paints
+        }
+    };
+    secondsConnected(300);
+    const std::size_t heapBefore = mallinfo2().uordblks;
+    secondsConnected(3000);
+    const std::size_t heapAfter = mallinfo2().uordblks;
+    EXPECT_LE(iconKeys.size(), 3u) << "a new QIcon for a picture already shown";
+    EXPECT_LT(heapAfter, heapBefore + 64 * 1024) << "the heap grew by " << (heapAfter - heapBefore)
+                                                  << " bytes over 3000 seconds";
+    EXPECT_EQ(IconHandleCount(), handlesBefore);
+    EXPECT_TRUE(windows.ShellNotifyIcon(NIM_DELETE, data));
 }
 
 TEST_F(QtBackend, TrayIconPressReachesTheMessageWindowAsItsCallback) {
