@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <functional>
 #include <string>
@@ -596,6 +597,45 @@ TEST(QtEnding, SignalWithNoFormEndsTheLoop) {
     Later(0, [] { std::raise(SIGINT); });
     Later(2000, [&] { windows.QuitMessageLoop(99); }, &fallback);  // only if the signal went unheard
     EXPECT_EQ(windows.RunMessageLoop(), 0);
+}
+
+// Whatever signal would end the program, it ends through the program (which records the
+// connection in progress first); only the faults the process raises on itself keep their
+// default action, and SIGPIPE is ignored. The list is the system's, not the handler's.
+TEST(QtEnding, EverySignalThatWouldEndTheProgramEndsItThroughTheProgram) {
+    const std::set<int> notEnding = {SIGCHLD, SIGCONT, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH};
+    const std::set<int> keptDefault = {SIGKILL, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGPIPE};
+    auto handler = [](int s) {
+        struct sigaction now = {};
+        ::sigaction(s, nullptr, &now);
+        return now.sa_handler;
+    };
+    std::vector<int> ending;
+    for (int s = 1; s <= SIGRTMAX; ++s) {
+        if (notEnding.count(s) || keptDefault.count(s) || (s > SIGSYS && s < SIGRTMIN)) continue;
+        ending.push_back(s);
+    }
+    ASSERT_GT(ending.size(), 20u);
+    {
+        QtWindowSystem windows;
+        for (int s : ending) {
+            EXPECT_NE(handler(s), SIG_DFL) << "signal " << s << " (" << strsignal(s) << ") would end it unrecorded";
+            EXPECT_NE(handler(s), SIG_IGN) << "signal " << s << " (" << strsignal(s) << ") is ignored";
+        }
+        EXPECT_EQ(handler(SIGPIPE), SIG_IGN);
+    }
+    // A few of them, sent for real: each ends the loop the way SIGTERM does.
+    for (int s : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGRTMIN, SIGRTMAX}) {
+        QtWindowSystem windows;
+        if (handler(s) == SIG_DFL) continue;  // reported above; raising it would end the tests
+        QObject fallback;
+        Later(0, [s] { std::raise(s); });
+        Later(2000, [&] { windows.QuitMessageLoop(99); }, &fallback);  // only if the signal went unheard
+        EXPECT_EQ(windows.RunMessageLoop(), 0) << strsignal(s);
+    }
+    // The previous actions are back once the window system is gone.
+    EXPECT_EQ(handler(SIGUSR1), SIG_DFL);
+    EXPECT_EQ(handler(SIGPIPE), SIG_DFL);
 }
 
 }  // namespace
