@@ -89,6 +89,14 @@ void ReinitialiserEtatUnite();
 void DeterminerTypeOS();
 bool TestConnexion();
 
+// ---- One count per log ----
+// Takes the lock of the log in the working directory, held until the program ends; false when
+// another copy holds it (that copy counts, this one must not touch the log).
+bool VerrouillerLog();
+bool AutreCopieCompte();  // the last VerrouillerLog found the lock taken
+void LibererVerrouLog();  // tests: as if the program had ended
+extern const char* const MessageAutreCopie;
+
 // ---- Connection-time log ----
 void DecouperTotal(std::int32_t total);  // into Heures, Minutes, Secondes
 void DemarrageLog();

@@ -6,6 +6,9 @@ TForm1* Form1 = nullptr;
 const char* const Connecte = "Connecté";
 const char* const Deconnecte = "Déconnecté";
 const char* const NomFichierLog = "decompte_internet.log";
+const char* const MessageAutreCopie =
+    "Le temps de connexion est déjà compté par une autre copie du programme dans ce dossier. "
+    "Cette copie s'arrête.";
 
 std::string EtatPrecedent;
 std::int32_t SecondesConnexion = 0;
@@ -34,4 +37,5 @@ void ReinitialiserEtatUnite() {
     FreeAndNil(RegStats);
     Tampon = {};
     DebutRecus = DebutEmis = PrecedentRecus = 0;
+    LibererVerrouLog();
 }

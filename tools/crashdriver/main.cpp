@@ -7,7 +7,8 @@
 //   start <total>       the total read from the log at start-up
 //   pending <total>     the total the next disconnected tick is about to store
 //   committed <total>   that total is in the file
-// Exit status 2 when the program reports an error (the log could not be read or written).
+// Exit status 2 when the program reports an error (the log could not be read or written), 4
+// when another copy already counts in the directory.
 #include <unistd.h>
 
 #include <QGuiApplication>
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
         std::exit(2);
     };
     Application->CreateForm(Form1);
+    if (AutreCopieCompte()) return 4;  // another copy counts in this directory
 
     std::int32_t stored = StrToInt(LigneTotal);
     Say("start", stored);
