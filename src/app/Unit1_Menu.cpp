@@ -8,6 +8,11 @@
 void TForm1::Rinitialiserlecompteur1Click(TObject*) {
     if (MessageDlg("Initialiser les valeurs enregistrées", TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) != mrYes)
         return;
+    // The checkpoints of a connection in progress went into the file the reset replaces: the
+    // end of the connection charges the whole of it to the fresh total, as it would have
+    // without them. Cleared first, since a reset that fails has already deleted the file.
+    SecondesEnregistrees = 0;
+    ProchainPointDEtape = SecondesEntrePointsDEtape;
     ReinitialiserLog();
 }
 

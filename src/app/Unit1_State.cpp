@@ -12,6 +12,8 @@ const char* const MessageAutreCopie =
 
 std::string EtatPrecedent;
 std::int32_t SecondesConnexion = 0;
+std::int32_t SecondesEnregistrees = 0;
+std::int32_t ProchainPointDEtape = SecondesEntrePointsDEtape;
 std::int32_t NumeroImage = 0;
 std::string DateDebut;
 std::string LigneTotal;
@@ -27,6 +29,8 @@ std::int32_t DebutRecus = 0, DebutEmis = 0, PrecedentRecus = 0;
 void ReinitialiserEtatUnite() {
     EtatPrecedent.clear();
     SecondesConnexion = 0;
+    SecondesEnregistrees = 0;
+    ProchainPointDEtape = SecondesEntrePointsDEtape;
     NumeroImage = 0;
     DateDebut.clear();
     LigneTotal.clear();
