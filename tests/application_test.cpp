@@ -47,15 +47,21 @@ TEST_F(ApplicationTest, OneErrorBoxAtATimeFurtherErrorsGoToStandardError) {
     };
     testing::internal::CaptureStderr();
     Application->Dispatch([] { throw EConvertError("premier"); });
+    // The box waits for the handler to return, and a second error meanwhile is not boxed.
+    EXPECT_EQ(windows.MessageBoxes.size(), 0u);
+    Application->Dispatch([] { throw EConvertError("pendant"); });
+    windows.RunPosted();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(boxes, 1);
     ASSERT_EQ(windows.MessageBoxes.size(), 1u);
     EXPECT_EQ(windows.MessageBoxes[0].Text, "premier");
     EXPECT_EQ(windows.MessageBoxes[0].Type, platform::DialogType::Error);
+    EXPECT_NE(err.find("pendant"), std::string::npos);
     EXPECT_NE(err.find("Débordement d'entier"), std::string::npos);
     // Once the box is closed, the next error opens a box again.
     windows.AnswerMessageBox = nullptr;
     Application->Dispatch([] { throw EConvertError("second"); });
+    windows.RunPosted();
     EXPECT_EQ(windows.MessageBoxes.size(), 2u);
 }
 

@@ -189,4 +189,34 @@ TEST_F(MonitorTest, OverflowOfTheStoredTotalIsReportedAndNothingIsLost) {
     EXPECT_EQ(SecondesConnexion, 11);
 }
 
+TEST_F(MonitorTest, AnErrorBoxFromATickLeavesBothTimersTicking) {
+    connection.Result = 1;
+    windows.AdvanceTime(5000);  // 10 + 5
+    std::filesystem::remove(NomFichierLog);
+    int boxes = 0;
+    windows.AnswerMessageBox = [&](const platform::FakeWindowSystem::MessageBoxCall& box) {
+        if (boxes++ > 0) return platform::mrOk;
+        EXPECT_EQ(box.Text, "Fichier introuvable");
+        // Nobody answers for a while: the log comes back, the retry runs, and a 10 s
+        // connection comes and goes, all while the box stays open.
+        const int left = Form1->Left();
+        WriteLog("01/01/2026 08:00:00\r\n100\r\n");
+        windows.AdvanceTime(2000);
+        EXPECT_EQ(ReadLog(), "01/01/2026 08:00:00\r\n115\r\n");
+        connection.Result = 1;
+        windows.AdvanceTime(10000);
+        connection.Result = 0;
+        windows.AdvanceTime(1000);
+        EXPECT_EQ(ReadLog(), "01/01/2026 08:00:00\r\n135\r\n");
+        EXPECT_GT(Form1->Left(), left);  // the window crawls on as well
+        return platform::mrOk;
+    };
+    connection.Result = 0;
+    windows.AdvanceTime(1000);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(errors, std::vector<std::string>{"Fichier introuvable"});
+    EXPECT_EQ(ReadLog(), "01/01/2026 08:00:00\r\n135\r\n");
+    EXPECT_EQ(Form1->Label1->Caption(), "0h2m15s, depuis 01/01/2026 08:00:00");
+}
+
 }  // namespace

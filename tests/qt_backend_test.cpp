@@ -2,6 +2,7 @@
 // in and out of modal loops, the popup menu's layout and choices, the tray icon's repeats and
 // presses, the message boxes' answers and the ways the message loop ends.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -18,6 +20,8 @@
 #include <QWidget>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <set>
 #include <functional>
 #include <string>
 #include <vector>
@@ -525,6 +529,43 @@ TEST_F(QtBackend, TrayIconChangesOnlyWhenPictureOrTipDo) {
     for (HICON h : {green, sameGreen, red}) DestroyIconHandle(h);
 }
 
+// The animation while connected: three frames in turn, each second in a new handle, and the
+// tray painting the icon each time. Nothing may pile up: not the QIcons (each new one is a new
+// entry in Qt's pixmap cache once painted, a kilobyte a second), not the handles, not the
+// heap. Allocations are counted by the C library's arena (under the sanitizers their own
+// allocator keeps them, and that part checks nothing).
+TEST_F(QtBackend, AnAnimatedTrayIconKeepsMemoryFlat) {
+    MessageWindow target;
+    const QImage frames[] = {SolidIcon(Qt::red), SolidIcon(Qt::yellow), SolidIcon(Qt::blue)};
+    NotifyIconData data{target.Handle, 1, NIF_MESSAGE | NIF_ICON | NIF_TIP, 0x8001, 0, "Connecté"};
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_ADD, data));
+    QSystemTrayIcon* icon = windows.Tray().Find(target.Handle, 1);
+    ASSERT_NE(icon, nullptr);
+    const std::size_t handlesBefore = IconHandleCount();
+    std::set<qint64> iconKeys;
+    auto secondsConnected = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            const HICON handle = CreateIconHandle(frames[i % 3]);
+            data.Icon = handle;
+            ASSERT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
+            DestroyIconHandle(handle);
+            iconKeys.insert(icon->icon().cacheKey());
+            QImage tray(22, 22, QImage::Format_ARGB32);
+            QPainter painter(&tray);
+            icon->icon().paint(&painter, tray.rect());  // what an embedded tray icon paints
+        }
+    };
+    secondsConnected(300);
+    const std::size_t heapBefore = mallinfo2().uordblks;
+    secondsConnected(3000);
+    const std::size_t heapAfter = mallinfo2().uordblks;
+    EXPECT_LE(iconKeys.size(), 3u) << "a new QIcon for a picture already shown";
+    EXPECT_LT(heapAfter, heapBefore + 64 * 1024) << "the heap grew by " << (heapAfter - heapBefore)
+                                                  << " bytes over 3000 seconds";
+    EXPECT_EQ(IconHandleCount(), handlesBefore);
+    EXPECT_TRUE(windows.ShellNotifyIcon(NIM_DELETE, data));
+}
+
 TEST_F(QtBackend, TrayIconPressReachesTheMessageWindowAsItsCallback) {
     MessageWindow target;
     NotifyIconData data{target.Handle, 7, NIF_MESSAGE | NIF_ICON | NIF_TIP, 0x8123, 0, "Lignoscope"};
@@ -579,6 +620,45 @@ TEST(QtEnding, SignalWithNoFormEndsTheLoop) {
     Later(0, [] { std::raise(SIGINT); });
     Later(60'000, [&] { windows.QuitMessageLoop(99); }, &fallback);  // only if the signal went unheard
     EXPECT_EQ(windows.RunMessageLoop(), 0);
+}
+
+// Whatever signal would end the program, it ends through the program (which records the
+// connection in progress first); only the faults the process raises on itself keep their
+// default action, and SIGPIPE is ignored. The list is the system's, not the handler's.
+TEST(QtEnding, EverySignalThatWouldEndTheProgramEndsItThroughTheProgram) {
+    const std::set<int> notEnding = {SIGCHLD, SIGCONT, SIGSTOP, SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH};
+    const std::set<int> keptDefault = {SIGKILL, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGPIPE};
+    auto handler = [](int s) {
+        struct sigaction now = {};
+        ::sigaction(s, nullptr, &now);
+        return now.sa_handler;
+    };
+    std::vector<int> ending;
+    for (int s = 1; s <= SIGRTMAX; ++s) {
+        if (notEnding.count(s) || keptDefault.count(s) || (s > SIGSYS && s < SIGRTMIN)) continue;
+        ending.push_back(s);
+    }
+    ASSERT_GT(ending.size(), 20u);
+    {
+        QtWindowSystem windows;
+        for (int s : ending) {
+            EXPECT_NE(handler(s), SIG_DFL) << "signal " << s << " (" << strsignal(s) << ") would end it unrecorded";
+            EXPECT_NE(handler(s), SIG_IGN) << "signal " << s << " (" << strsignal(s) << ") is ignored";
+        }
+        EXPECT_EQ(handler(SIGPIPE), SIG_IGN);
+    }
+    // A few of them, sent for real: each ends the loop the way SIGTERM does.
+    for (int s : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGRTMIN, SIGRTMAX}) {
+        QtWindowSystem windows;
+        if (handler(s) == SIG_DFL) continue;  // reported above; raising it would end the tests
+        QObject fallback;
+        Later(0, [s] { std::raise(s); });
+        Later(2000, [&] { windows.QuitMessageLoop(99); }, &fallback);  // only if the signal went unheard
+        EXPECT_EQ(windows.RunMessageLoop(), 0) << strsignal(s);
+    }
+    // The previous actions are back once the window system is gone.
+    EXPECT_EQ(handler(SIGUSR1), SIG_DFL);
+    EXPECT_EQ(handler(SIGPIPE), SIG_DFL);
 }
 
 }  // namespace

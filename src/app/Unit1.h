@@ -70,6 +70,12 @@ extern const char* const NomFichierLog;  // "decompte_internet.log"
 
 extern std::string EtatPrecedent;
 extern std::int32_t SecondesConnexion;
+// Checkpoints: while connected the running total reaches the log once a minute, so that a crash
+// costs at most a minute. SecondesEnregistrees is the part of SecondesConnexion already in the
+// file; a checkpoint is due once the rest reaches ProchainPointDEtape.
+constexpr std::int32_t SecondesEntrePointsDEtape = 60;
+extern std::int32_t SecondesEnregistrees;
+extern std::int32_t ProchainPointDEtape;
 extern std::int32_t NumeroImage;
 extern std::string DateDebut;
 extern std::string LigneTotal;
@@ -89,10 +95,21 @@ void ReinitialiserEtatUnite();
 void DeterminerTypeOS();
 bool TestConnexion();
 
+// ---- One count per log ----
+// Takes the lock of the log in the working directory, held until the program ends; false when
+// another copy holds it (that copy counts, this one must not touch the log).
+bool VerrouillerLog();
+bool AutreCopieCompte();  // the last VerrouillerLog found the lock taken
+void LibererVerrouLog();  // tests: as if the program had ended
+extern const char* const MessageAutreCopie;
+
 // ---- Connection-time log ----
 void DecouperTotal(std::int32_t total);  // into Heures, Minutes, Secondes
 void DemarrageLog();
 void FinDeConnexion();
+// Stores the connection's seconds not yet in the file without ending the connection; a
+// failure goes to standard error, and the next try is a minute later.
+void PointDEtape();
 void ReinitialiserLog();
 
 // ---- End of the program ----

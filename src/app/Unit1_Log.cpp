@@ -1,6 +1,8 @@
 // The connection-time log: two lines, the date counting began and the total of connected
 // seconds. Every write goes through the text file's atomic rewrite, so a failed write leaves
 // the previous file as it was.
+#include <cstdio>
+
 #include "app/Unit1.h"
 #include "rtl/DateUtils.h"
 #include "rtl/SysUtils.h"
@@ -44,7 +46,8 @@ void FinDeConnexion() {
     ReadLn(FichierLog, DateDebut);
     ReadLn(FichierLog, LigneTotal);
     CloseFile(FichierLog);
-    TotalSecondes = CheckedAdd(StrToInt(LigneTotal), SecondesConnexion);
+    // What the checkpoints of this connection already stored is in the total read.
+    TotalSecondes = CheckedAdd(StrToInt(LigneTotal), CheckedSub(SecondesConnexion, SecondesEnregistrees));
 
     EcrireLog(DateDebut, TotalSecondes);
 
@@ -52,7 +55,31 @@ void FinDeConnexion() {
     // seconds, and the state "Connecté", for the retry at the next tick.
     DecouperTotal(TotalSecondes);
     SecondesConnexion = 0;
+    SecondesEnregistrees = 0;
+    ProchainPointDEtape = SecondesEntrePointsDEtape;
     EtatPrecedent = Deconnecte;
+}
+
+void PointDEtape() {
+    // The date and total are read into locals: the window keeps showing the total as of the
+    // last end of connection, and the connection itself goes on.
+    try {
+        std::string date, total;
+        Reset(FichierLog);
+        ReadLn(FichierLog, date);
+        ReadLn(FichierLog, total);
+        CloseFile(FichierLog);
+        EcrireLog(date, CheckedAdd(StrToInt(total), CheckedSub(SecondesConnexion, SecondesEnregistrees)));
+        SecondesEnregistrees = SecondesConnexion;
+        ProchainPointDEtape = SecondesEntrePointsDEtape;
+    } catch (const std::exception& e) {
+        // The seconds stay in memory for the next checkpoint or the end of the connection,
+        // which reports its own failure; a box here would come back every minute for nothing.
+        const auto* ours = dynamic_cast<const Exception*>(&e);
+        std::fprintf(stderr, "lignoscope: point d'étape non enregistré (nouvel essai dans une minute) : %s\n",
+                     ours != nullptr ? WithVisibleNulBytes(ours->Message()).c_str() : e.what());
+        ProchainPointDEtape = CheckedAdd(CheckedSub(SecondesConnexion, SecondesEnregistrees), SecondesEntrePointsDEtape);
+    }
 }
 
 // The old log goes in the same atomic replacement that puts the fresh one in place (no deletion

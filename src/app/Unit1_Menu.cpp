@@ -10,6 +10,12 @@ void TForm1::Rinitialiserlecompteur1Click(TObject*) {
     if (MessageDlg("Initialiser les valeurs enregistrées", TMsgDlgType::mtConfirmation, mbYes | mbNo, 0) != mrYes)
         return;
     ReinitialiserLog();
+    // The checkpoints of a connection in progress went into the file the reset has just
+    // replaced: the end of the connection charges the whole of it to the fresh total, as it
+    // would have without them. Cleared only once the fresh file is in place: a reset that fails
+    // leaves the previous file, checkpoints included, whole.
+    SecondesEnregistrees = 0;
+    ProchainPointDEtape = SecondesEntrePointsDEtape;
 }
 
 void TForm1::Rduite1Click(TObject*) {

@@ -2,8 +2,26 @@
 #include "app/PiconeBarreTache.h"
 #include "app/Unit1.h"
 #include "rtl/SysUtils.h"
+#include "vcl/Dialogs.h"
+
+namespace {
+// Another copy counts in this directory: this one says so and ends, with no window, no tray
+// icon and no tick, before anything reads or writes the log.
+void RenoncerAuDecompte() {
+    Form1->Timer1->SetEnabled(false);
+    Form1->Timer2->SetEnabled(false);
+    Form1->PiconeBarreTache1->SetPetiteIconeVisible(false);
+    Application->ShowMainForm = false;
+    MessageDlg(MessageAutreCopie, TMsgDlgType::mtError, 0, 0);
+    Application->Terminate();
+}
+}  // namespace
 
 void TForm1::FormCreate(TObject*) {
+    if (!VerrouillerLog()) {
+        RenoncerAuDecompte();
+        return;
+    }
     // Only the pointer hangs from the top edge; the window spans the screen.
     Form1->SetTop(CheckedNeg(origine->Top()));
     Form1->SetWidth(Screen->Width());
@@ -31,6 +49,7 @@ void TForm1::Timer1Timer(TObject*) {
         NumeroImage = CheckedAdd(NumeroImage, 1);
         if (NumeroImage > 2) NumeroImage = 0;
         SecondesConnexion = CheckedAdd(SecondesConnexion, 1);
+        if (CheckedSub(SecondesConnexion, SecondesEnregistrees) >= ProchainPointDEtape) PointDEtape();
         RafraichirStatistiques();
     } else {
         Gauge1->SetForeColor(clLime);

@@ -6,9 +6,14 @@ TForm1* Form1 = nullptr;
 const char* const Connecte = "Connecté";
 const char* const Deconnecte = "Déconnecté";
 const char* const NomFichierLog = "decompte_internet.log";
+const char* const MessageAutreCopie =
+    "Le temps de connexion est déjà compté par une autre copie du programme dans ce dossier. "
+    "Cette copie s'arrête.";
 
 std::string EtatPrecedent;
 std::int32_t SecondesConnexion = 0;
+std::int32_t SecondesEnregistrees = 0;
+std::int32_t ProchainPointDEtape = SecondesEntrePointsDEtape;
 std::int32_t NumeroImage = 0;
 std::string DateDebut;
 std::string LigneTotal;
@@ -24,6 +29,8 @@ std::int32_t DebutRecus = 0, DebutEmis = 0, PrecedentRecus = 0;
 void ReinitialiserEtatUnite() {
     EtatPrecedent.clear();
     SecondesConnexion = 0;
+    SecondesEnregistrees = 0;
+    ProchainPointDEtape = SecondesEntrePointsDEtape;
     NumeroImage = 0;
     DateDebut.clear();
     LigneTotal.clear();
@@ -34,4 +41,5 @@ void ReinitialiserEtatUnite() {
     FreeAndNil(RegStats);
     Tampon = {};
     DebutRecus = DebutEmis = PrecedentRecus = 0;
+    LibererVerrouLog();
 }

@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
     Application->Initialize();
     Application->CreateForm(Form1);
     Application->Run();
-    return 0;
+    // A second copy in a directory where one already counts ends at once, with status 1.
+    return AutreCopieCompte() ? 1 : 0;
 }

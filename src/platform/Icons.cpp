@@ -23,6 +23,8 @@ HICON CreateIconHandle(const QImage& image) {
 
 void DestroyIconHandle(HICON icon) { table().erase(icon); }
 
+std::size_t IconHandleCount() { return table().size(); }
+
 QImage IconImage(HICON icon) {
     auto it = table().find(icon);
     return it == table().end() ? QImage() : it->second;

@@ -11,6 +11,8 @@ using HICON = std::uintptr_t;
 
 HICON CreateIconHandle(const QImage& image);
 void DestroyIconHandle(HICON icon);
+// Handles alive (for tests: nothing may pile up over the ticks).
+std::size_t IconHandleCount();
 // The picture behind a handle; a null image for 0 or a destroyed handle.
 QImage IconImage(HICON icon);
 

@@ -92,6 +92,10 @@ public:
 
     virtual TimerId StartTimer(int intervalMs, std::function<void()> tick) = 0;
     virtual void StopTimer(TimerId timer) = 0;
+    // Runs `call` from the message loop once the event being handled has returned (a nested
+    // loop, such as a modal box's, runs it too). A timer is not fired again while its own
+    // handler is on the stack, so what must not hold a timer up is posted.
+    virtual void Post(std::function<void()> call) = 0;
 
     virtual bool ShellNotifyIcon(std::uint32_t message, const NotifyIconData& data) = 0;
 

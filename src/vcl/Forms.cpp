@@ -363,7 +363,18 @@ void TApplication::ShowException(const std::string& message) {
         std::fprintf(stderr, "%s\n", shown.c_str());
         return;
     }
+    // The box runs a loop of its own until it is answered. Opened here it would sit on top of
+    // the handler that failed, and a timer is not fired again while its handler is on the
+    // stack: an error from a tick would stop the count until someone clicked OK. The box opens
+    // from the message loop once the handler has returned; until it is closed, further errors
+    // go to standard error.
     reporting_ = true;
+    platform::WindowSystem().Post([message] {
+        if (Application != nullptr) Application->OpenErrorBox(message);
+    });
+}
+
+void TApplication::OpenErrorBox(const std::string& message) {
     try {
         platform::WindowSystem().MessageBox(Title(), shown, platform::DialogType::Error,
                                             platform::DialogButtons::Ok);

@@ -147,9 +147,10 @@ public:
     // Runs an event handler: an exception that escapes it is reported, and every form's
     // changed pixels are drawn afterwards.
     void Dispatch(const std::function<void()>& handler);
-    // The default error report: a message box with the error's text. One at a time: while a
-    // box is open, a further error goes to standard error instead. Both show the whole text,
-    // a NUL byte as "\0"; OnErrorReported gets it as it is.
+    // The default error report: a message box with the error's text, opened from the message
+    // loop once the failing handler has returned (so that the timers keep ticking under it).
+    // One at a time: while a box is waiting or open, a further error goes to standard error.
+    // Both show the whole text, a NUL byte as "\0"; OnErrorReported gets it as it is.
     void HandleException(std::exception_ptr error);
     void ShowException(const std::string& message);
     // Set by an embedding (tests) to follow every reported error.
@@ -166,6 +167,7 @@ private:
     void** pendingReference_ = nullptr;
     bool terminated_ = false;
     bool reporting_ = false;
+    void OpenErrorBox(const std::string& message);
     std::uintptr_t handle_;
     std::unique_ptr<TIcon> icon_;
     std::vector<TCustomForm*> forms_;

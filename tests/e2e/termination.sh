@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Ended by the system (SIGTERM) during a connection, the program records the connection in the
-# log before it goes, and its tray icon goes with it.
+# Ended by the system (SIGTERM, or SIGUSR1 like every other signal that would end it) during a
+# connection, the program records the connection in the log before it goes, and its tray icon
+# goes with it.
 source "$(dirname "$0")/lib.sh"
 e2e_begin termination
 require_netns
@@ -32,3 +33,23 @@ why="$(log_well_formed)" && ok "log well formed" || fail "log: $why"
 sleep 0.3
 find_tray_icon && fail "the tray icon is still in trayer's panel" || ok "the tray icon is gone from trayer's panel"
 kill -0 "$TRAYER_PID" 2>/dev/null && ok "trayer still runs" || fail "trayer died with the program"
+
+# Any other signal whose default would end the program unrecorded (here SIGUSR1) is taken as
+# SIGTERM: the connection is recorded before the program goes.
+disconnect
+before="$(log_line 2)"
+start_app
+connect
+sleep 2
+kill -USR1 "$APP_PID"
+if wait_app_exit 5; then
+    [ "$APP_STATUS" = 0 ] && ok "the program ended on SIGUSR1 (status 0)" || fail "the program ended on SIGUSR1 with status $APP_STATUS"
+else
+    fatal "the program still runs 5 s after SIGUSR1"
+fi
+after="$(log_line 2)"
+if [ -n "$before" ] && [ -n "$after" ] && [ "$after" -ge $((before + 11)) ] 2>/dev/null; then
+    ok "SIGUSR1 recorded the connection ($before -> $after)"
+else
+    fail "SIGUSR1 did not record the connection ($before -> $after)"
+fi

@@ -23,7 +23,8 @@
 //   pending <total>     the total the next disconnected tick is about to store
 //   at <step> <total>   stopped at that step of the rewrite storing <total>
 //   committed <total>   that total is in the file
-// Exit status 2 when the program reports an error (the log could not be read or written).
+// Exit status 2 when the program reports an error (the log could not be read or written), 4
+// when another copy already counts in the directory.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
         std::exit(2);
     };
     Application->CreateForm(Form1);
+    if (AutreCopieCompte()) return 4;  // another copy counts in this directory
 
     std::int32_t stored = StrToInt(LigneTotal);
     Say("start", stored);

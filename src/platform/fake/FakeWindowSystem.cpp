@@ -1,5 +1,7 @@
 #include "platform/fake/FakeWindowSystem.h"
 
+#include <algorithm>
+
 namespace platform {
 
 HWND FakeWindowSystem::CreateFormWindow(IWindowClient* client) {
@@ -80,7 +82,16 @@ int FakeWindowSystem::MessageBox(const std::string& title, const std::string& te
 
 int FakeWindowSystem::RunMessageLoop() {
     ++LoopRuns;
+    RunPosted();
     return 0;
+}
+
+void FakeWindowSystem::RunPosted() {
+    while (!posted_.empty()) {
+        std::function<void()> call = std::move(posted_.front());
+        posted_.erase(posted_.begin());
+        call();
+    }
 }
 
 void FakeWindowSystem::QuitMessageLoop(int) { QuitRequested = true; }
@@ -91,18 +102,26 @@ void FakeWindowSystem::AdvanceTime(int ms) {
         TimerId next = 0;
         std::int64_t due = target + 1;
         for (const auto& [id, t] : timers_)
-            if (t.Due < due) {
+            if (!t.Running && t.Due < due) {
                 due = t.Due;
                 next = id;
             }
         if (next == 0) break;
-        now_ = due;
+        now_ = std::max(now_, due);
         Timer& t = timers_[next];
-        t.Due = due + t.Interval;
+        t.Due = now_ + t.Interval;
+        t.Running = true;
         std::function<void()> tick = t.Tick;  // the tick may stop its own timer
         tick();
+        auto it = timers_.find(next);
+        if (it != timers_.end()) {
+            it->second.Running = false;
+            // Periods missed while the tick was held up by a nested loop are not fired late.
+            if (it->second.Due <= now_) it->second.Due = now_ + it->second.Interval;
+        }
+        RunPosted();
     }
-    now_ = target;
+    now_ = std::max(now_, target);
 }
 
 void FakeWindowSystem::MouseDown(HWND window, int button, int x, int y) {
@@ -110,12 +129,14 @@ void FakeWindowSystem::MouseDown(HWND window, int button, int x, int y) {
     Cursor = {f.Left + x, f.Top + y};
     buttons_ |= 8u << button;
     f.Client->WindowMouseDown(button, buttons_, x, y);
+    RunPosted();
 }
 
 void FakeWindowSystem::MouseMove(HWND window, int x, int y, unsigned buttons) {
     FormWindow& f = Forms[window];
     Cursor = {f.Left + x, f.Top + y};
     f.Client->WindowMouseMove(buttons != 0 ? buttons : buttons_, x, y);
+    RunPosted();
 }
 
 void FakeWindowSystem::MouseUp(HWND window, int button, int x, int y) {
@@ -124,6 +145,7 @@ void FakeWindowSystem::MouseUp(HWND window, int button, int x, int y) {
     Cursor = {it->second.Left + x, it->second.Top + y};
     buttons_ &= ~(8u << button);
     it->second.Client->WindowMouseUp(button, buttons_, x, y);
+    RunPosted();
 }
 
 void FakeWindowSystem::Click(HWND window, int button, int x, int y) {
@@ -131,8 +153,14 @@ void FakeWindowSystem::Click(HWND window, int button, int x, int y) {
     MouseUp(window, button, x, y);
 }
 
-void FakeWindowSystem::RequestClose(HWND window) { Forms[window].Client->WindowCloseRequested(); }
+void FakeWindowSystem::RequestClose(HWND window) {
+    Forms[window].Client->WindowCloseRequested();
+    RunPosted();
+}
 
-void FakeWindowSystem::EndSession(HWND window) { Forms[window].Client->WindowSystemEnding(); }
+void FakeWindowSystem::EndSession(HWND window) {
+    Forms[window].Client->WindowSystemEnding();
+    RunPosted();
+}
 
 }  // namespace platform

@@ -49,6 +49,7 @@ public:
     void ShowApplicationWindow(bool visible) override { ApplicationWindowCalls.push_back(visible); }
     TimerId StartTimer(int intervalMs, std::function<void()> tick) override;
     void StopTimer(TimerId timer) override;
+    void Post(std::function<void()> call) override { posted_.push_back(std::move(call)); }
     bool ShellNotifyIcon(std::uint32_t message, const NotifyIconData& data) override;
     int PopupMenu(const std::vector<MenuEntry>& entries, Point at) override;
     int MessageBox(const std::string& title, const std::string& text, DialogType type,
@@ -60,9 +61,15 @@ public:
     void QuitMessageLoop(int exitCode) override;
 
     // ---- driving ----
-    // Moves virtual time forward, firing due timers in order (a modal box opened by a tick
-    // sees later ticks fire inside it, as a real nested loop would, through its answer hook).
+    // Moves virtual time forward, firing due timers in order, and runs what was posted after
+    // each tick. A modal box sees later ticks fire inside it, as a real nested loop would,
+    // through its answer hook; as with Qt, a timer is not fired again while its own tick is
+    // still on the stack, and the periods it missed meanwhile are dropped.
     void AdvanceTime(int ms);
+    // Runs the posted calls, in order, those they post included (the message loop's turn; the
+    // driving calls below do it after each event).
+    void RunPosted();
+    std::size_t PostedCalls() const { return posted_.size(); }
     std::int64_t NowMs() const { return now_; }
     // Mouse at window pixels of `window`; the cursor follows (screen = window origin + point).
     void MouseDown(HWND window, int button, int x, int y);
@@ -101,7 +108,9 @@ private:
         int Interval;
         std::int64_t Due;
         std::function<void()> Tick;
+        bool Running = false;
     };
+    std::vector<std::function<void()>> posted_;
     std::map<TimerId, Timer> timers_;
     TimerId nextTimer_ = 1;
     HWND nextWindow_ = 0x200000;

@@ -27,6 +27,18 @@ extern "C" void onEndingSignal(int signal) {
 
 }  // namespace
 
+std::vector<int> EndingSignals::Handled() {
+    std::vector<int> handled = {SIGTERM, SIGINT,  SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2, SIGALRM,
+                                SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR};
+#ifdef SIGSTKFLT
+    handled.push_back(SIGSTKFLT);
+#endif
+    // Every real-time signal ends the process by default; the C library keeps the first few
+    // for itself and SIGRTMIN starts after them.
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) handled.push_back(s);
+    return handled;
+}
+
 EndingSignals::EndingSignals(std::function<void(int)> ending) : ending_(std::move(ending)) {
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
         pipe_[0] = pipe_[1] = -1;
@@ -40,12 +52,20 @@ EndingSignals::EndingSignals(std::function<void(int)> ending) : ending_(std::mov
     action.sa_handler = onEndingSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
+    signals_ = Handled();
+    previous_.resize(signals_.size());
+    for (std::size_t i = 0; i < signals_.size(); ++i) ::sigaction(signals_[i], &action, &previous_[i]);
+
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &previousPipe_);
 }
 
 EndingSignals::~EndingSignals() {
     if (pipe_[0] < 0) return;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
+    for (std::size_t i = 0; i < signals_.size(); ++i) ::sigaction(signals_[i], &previous_[i], nullptr);
+    ::sigaction(SIGPIPE, &previousPipe_, nullptr);
     writeEnd.store(previousWriteEnd_);
     notifier_.reset();
     ::close(pipe_[0]);

@@ -1,12 +1,17 @@
 // The system ending the program by a signal (SIGTERM at shutdown, SIGHUP when the terminal or
-// session goes, SIGINT): the handler only writes a byte to a pipe, and the event loop reads
-// it and runs `ending` there, where the program may do anything.
+// session goes, SIGINT, and every other signal whose default action would end the process
+// unrecorded: SIGQUIT, SIGUSR1, SIGALRM, the real-time signals...): the handler only writes a
+// byte to a pipe, and the event loop reads it and runs `ending` there, where the program may do
+// anything. SIGPIPE is ignored: a write to a closed pipe or socket fails with EPIPE instead.
+// The faults the process raises on itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP,
+// SIGSYS) keep their default action: after one, nothing in the process can be trusted.
 #pragma once
 
 #include <csignal>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -20,7 +25,8 @@ public:
     EndingSignals(const EndingSignals&) = delete;
     EndingSignals& operator=(const EndingSignals&) = delete;
 
-    static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    // The signals handled, in the order they are installed.
+    static std::vector<int> Handled();
 
 private:
     void Drain();
@@ -28,7 +34,9 @@ private:
     std::function<void(int)> ending_;
     int pipe_[2] = {-1, -1};
     int previousWriteEnd_ = -1;
-    struct sigaction previous_[std::size(kSignals)] = {};
+    std::vector<int> signals_;
+    std::vector<struct sigaction> previous_;
+    struct sigaction previousPipe_ = {};
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

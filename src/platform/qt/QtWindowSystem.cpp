@@ -119,6 +119,11 @@ TimerId QtWindowSystem::StartTimer(int intervalMs, std::function<void()> tick) {
 
 void QtWindowSystem::StopTimer(TimerId timer) { timers_.erase(timer); }
 
+void QtWindowSystem::Post(std::function<void()> call) {
+    QMetaObject::invokeMethod(
+        qApp, [call = std::move(call)] { GuardedCall("posted call", call); }, Qt::QueuedConnection);
+}
+
 // ---- notification area ----
 
 bool QtWindowSystem::ShellNotifyIcon(std::uint32_t message, const NotifyIconData& data) {

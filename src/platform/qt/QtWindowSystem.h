@@ -36,6 +36,7 @@ public:
     void ShowApplicationWindow(bool visible) override;
     TimerId StartTimer(int intervalMs, std::function<void()> tick) override;
     void StopTimer(TimerId timer) override;
+    void Post(std::function<void()> call) override;
     bool ShellNotifyIcon(std::uint32_t message, const NotifyIconData& data) override;
     int PopupMenu(const std::vector<MenuEntry>& entries, Point at) override;
     int MessageBox(const std::string& title, const std::string& text, DialogType type,

@@ -37,6 +37,21 @@ QImage TrayIcons::PictureFor(HICON handle) {
     return blank;
 }
 
+QIcon TrayIcons::IconFor(const QImage& picture) {
+    for (auto it = madeIcons_.begin(); it != madeIcons_.end(); ++it) {
+        if (it->first == picture) {
+            QIcon icon = it->second;
+            madeIcons_.erase(it);
+            madeIcons_.emplace_front(picture, icon);
+            return icon;
+        }
+    }
+    QIcon icon(QPixmap::fromImage(picture));
+    madeIcons_.emplace_front(picture, icon);
+    if (madeIcons_.size() > kRememberedIcons) madeIcons_.pop_back();
+    return icon;
+}
+
 void TrayIcons::Apply(Icon& icon, const NotifyIconData& data) {
     if (data.Flags & NIF_MESSAGE) icon.CallbackMessage = data.CallbackMessage;
     if (data.Flags & NIF_ICON) {
@@ -44,7 +59,7 @@ void TrayIcons::Apply(Icon& icon, const NotifyIconData& data) {
         // The program hands the same picture every second; only a change goes to the tray.
         if (picture != icon.Picture) {
             icon.Picture = picture;
-            icon.Widget->setIcon(QIcon(QPixmap::fromImage(picture)));
+            icon.Widget->setIcon(IconFor(picture));
             ++iconChanges_;
         }
     }
@@ -76,7 +91,7 @@ bool TrayIcons::Add(const NotifyIconData& data) {
     // A tray needs a picture to show anything, whatever the request carried.
     if (icon->Picture.isNull()) {
         icon->Picture = PictureFor(0);
-        icon->Widget->setIcon(QIcon(QPixmap::fromImage(icon->Picture)));
+        icon->Widget->setIcon(IconFor(icon->Picture));
         ++iconChanges_;
     }
     // With no tray running yet, Qt shows the icon as soon as one starts.

@@ -2,8 +2,10 @@
 // owning message window as its callback message, the button in lParam, as the program expects.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QString>
+#include <deque>
 #include <map>
 #include <memory>
 #include <utility>
@@ -40,7 +42,15 @@ private:
     void Apply(Icon& icon, const NotifyIconData& data);
     void Activated(const Key& key, std::intptr_t button);
     static QImage PictureFor(HICON handle);
+    QIcon IconFor(const QImage& picture);
 
+    // The icons last made, one per picture. The animation hands the same three frames over
+    // and over, each time in a new handle: a new QIcon each second would be a new key in Qt's
+    // pixmap cache each time the tray paints it (a kilobyte a second, kept until the cache is
+    // full at 10 MB). The same picture gets back the same QIcon, so the cache holds one pixmap
+    // per frame.
+    static constexpr std::size_t kRememberedIcons = 8;
+    std::deque<std::pair<QImage, QIcon>> madeIcons_;
     std::map<Key, std::shared_ptr<Icon>> icons_;
     int iconChanges_ = 0;
 };
