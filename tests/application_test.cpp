@@ -74,6 +74,7 @@ TEST_F(ApplicationTest, AnErrorTextWithNulBytesIsShownWholeInTheBoxAndOnStandard
     };
     testing::internal::CaptureStderr();
     Application->Dispatch([&] { throw EConvertError(text); });
+    windows.RunPosted();  // the box opens once the failing handler has returned
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_EQ(windows.MessageBoxes.size(), 1u);
     EXPECT_EQ(windows.MessageBoxes[0].Text, shown);

@@ -82,6 +82,7 @@ TEST_F(LogStartupTest, ATotalDamagedByControlBytesIsRefusedAndNamedWholeInTheErr
         ReinitialiserEtatUnite();
         WriteLog("d\r\n" + c.total + "\r\n");
         CreateForm();
+        windows.RunPosted();
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0], "'" + c.total + "' n'est pas une valeur entière correcte");
         ASSERT_EQ(windows.MessageBoxes.size(), 1u);

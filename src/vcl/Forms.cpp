@@ -369,14 +369,14 @@ void TApplication::ShowException(const std::string& message) {
     // from the message loop once the handler has returned; until it is closed, further errors
     // go to standard error.
     reporting_ = true;
-    platform::WindowSystem().Post([message] {
-        if (Application != nullptr) Application->OpenErrorBox(message);
+    platform::WindowSystem().Post([shown] {
+        if (Application != nullptr) Application->OpenErrorBox(shown);
     });
 }
 
 void TApplication::OpenErrorBox(const std::string& message) {
     try {
-        platform::WindowSystem().MessageBox(Title(), shown, platform::DialogType::Error,
+        platform::WindowSystem().MessageBox(Title(), message, platform::DialogType::Error,
                                             platform::DialogButtons::Ok);
     } catch (...) {
         reporting_ = false;

@@ -3,8 +3,10 @@
 // runs the program on the fake backend: a connected tick, then a disconnected tick that records
 // the connection, again and again.
 //
-//   lignoscope_crashdriver <directory> [<rewrite>:<step>] [in-place]
+//   lignoscope_crashdriver <directory> [<rewrite>:<step>] [in-place] [connected-ticks]
 //
+// <connected-ticks> (1 unless given) is the length of each connection: a long one keeps the
+// driver counting without rewriting, as a copy that holds the directory does.
 // With <rewrite>:<step>, the driver stops for good at that step of its rewrite number <rewrite>
 // (counted from 0 after start-up), says so and waits to be killed; without it, it runs until
 // killed. The steps are the system calls of a rewrite, stopped before the call:
@@ -118,12 +120,15 @@ void InstallSteps(bool inPlace) {
 
 int main(int argc, char** argv) {
     bool inPlace = false;
-    bool usage = argc < 2 || argc > 4;
+    int connectedTicks = 1;
+    bool usage = argc < 2 || argc > 5;
     for (int i = 2; i < argc && !usage; ++i) {
         const std::string arg = argv[i];
         const std::size_t colon = arg.find(':');
         if (arg == "in-place")
             inPlace = true;
+        else if (arg.find_first_not_of("0123456789") == std::string::npos && std::atoi(arg.c_str()) > 0)
+            connectedTicks = std::atoi(arg.c_str());
         else if (colon != std::string::npos && colon > 0) {
             stopAt.rewrite = std::atol(arg.substr(0, colon).c_str());
             stopAt.step = arg.substr(colon + 1);
@@ -135,7 +140,7 @@ int main(int argc, char** argv) {
             usage = true;
     }
     if (usage) {
-        std::fprintf(stderr, "usage: %s <directory> [<rewrite>:<step>] [in-place]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <directory> [<rewrite>:<step>] [in-place] [connected-ticks]\n", argv[0]);
         return 1;
     }
     if (::chdir(argv[1]) != 0) {
@@ -172,7 +177,7 @@ int main(int argc, char** argv) {
     InstallSteps(inPlace);
     for (;; ++rewrite) {
         connection.Result = 1;
-        Tick();
+        for (int i = 0; i < connectedTicks; ++i) Tick();
         const std::int32_t pending = CheckedAdd(stored, SecondesConnexion);
         pendingTotal = pending;
         occurrences = 0;
