@@ -23,7 +23,7 @@ chmod 755 "$work"
 cp "$script" "$work/install-deps"
 mkdir "$work/bin"
 # Only these tools are on the PATH, so a sudo installed on this machine is not seen.
-for tool in bash sh env grep tr cat true; do ln -s "$(type -P "$tool")" "$work/bin/$tool"; done
+for tool in bash sh env grep cat true; do ln -s "$(type -P "$tool")" "$work/bin/$tool"; done
 
 # dpkg-query: everything is installed except the packages named in FAKE_MISSING.
 cat >"$work/bin/dpkg-query" <<'FAKE'
