@@ -1,15 +1,19 @@
 // The committed pictures: the skin bitmap read byte by byte against the window region, the tray
-// animation's image-list stream, and the application icon.
+// animation's image-list stream, the application icon and its theme icons.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -276,14 +280,87 @@ TEST(AppIconArt, IcoHoldsA32AndA16ImageOf16Colours) {
     EXPECT_EQ(qAlpha(first.pixel(16, 16)), 255);
 }
 
-TEST(AppIconArt, ThemePngsHaveTheirSizesAndTransparentCorners) {
-    for (int size : {16, 32, 48}) {
-        const QImage png(QString::fromStdString(kArt + "lignoscope-" + std::to_string(size) + ".png"));
+QImage ThemePng(int size) {
+    return QImage(QString::fromStdString(kArt + "lignoscope-" + std::to_string(size) + ".png"))
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+// Every theme size is sharp pixel art: fully opaque or fully transparent pixels of the 16
+// standard colours only (a smoothed or blurred picture has blends between them).
+TEST(AppIconArt, ThemePngsAreSharpSixteenColourArtOfTheirSize) {
+    const std::set<QRgb> palette{0xFF000000u, 0xFF800000u, 0xFF008000u, 0xFF808000u, 0xFF000080u, 0xFF800080u,
+                                 0xFF008080u, 0xFFC0C0C0u, 0xFF808080u, 0xFFFF0000u, 0xFF00FF00u, 0xFFFFFF00u,
+                                 0xFF0000FFu, 0xFFFF00FFu, 0xFF00FFFFu, 0xFFFFFFFFu};
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QImage png = ThemePng(size);
         ASSERT_EQ(png.size(), QSize(size, size)) << size;
-        EXPECT_TRUE(png.hasAlphaChannel()) << size;
         EXPECT_EQ(qAlpha(png.pixel(0, 0)), 0) << size;
         EXPECT_EQ(qAlpha(png.pixel(size - 1, 0)), 0) << size;
+        int opaque = 0, stray = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const QRgb c = png.pixel(x, y);
+                if (qAlpha(c) == 0) continue;
+                ++opaque;
+                if (qAlpha(c) != 255 || !palette.count(c)) ++stray;
+            }
+        EXPECT_EQ(stray, 0) << size;
+        EXPECT_GT(opaque, size * size / 3) << size;  // the globe fills much of the square
     }
+}
+
+// 64, 128 and 256 pixels are the 32-pixel design with each pixel an exact square of 2, 4 or 8.
+TEST(AppIconArt, LargeThemePngsAreThe32PixelDesignInWholeSquares) {
+    const QImage design = ThemePng(32);
+    ASSERT_EQ(design.size(), QSize(32, 32));
+    for (int size : {64, 128, 256}) {
+        const QImage png = ThemePng(size);
+        ASSERT_EQ(png.size(), QSize(size, size)) << size;
+        const int f = size / 32;
+        int wrong = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) wrong += png.pixel(x, y) != design.pixel(x / f, y / f);
+        EXPECT_EQ(wrong, 0) << size;
+    }
+}
+
+// The scalable icon draws the 32-pixel design, pixel for pixel, on a 32-unit view box with
+// crisp edges: its rectangles painted onto a transparent grid give the PNG back.
+TEST(AppIconArt, ScalableIconDrawsThe32PixelDesign) {
+    QFile file(QString::fromStdString(kArt + "lignoscope.svg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QImage drawn(32, 32, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    QRgb fill = 0;
+    int rects = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        const auto a = xml.attributes();
+        if (xml.name() == u"svg") {
+            EXPECT_EQ(a.value("viewBox"), u"0 0 32 32");
+            EXPECT_EQ(a.value("shape-rendering"), u"crispEdges");
+        } else if (xml.name() == u"g") {
+            fill = QColor(a.value("fill").toString()).rgba();
+        } else if (xml.name() == u"rect") {
+            ++rects;
+            const int x = a.value("x").toInt(), y = a.value("y").toInt();
+            const int w = a.value("width").toInt(), h = a.value("height").toInt();
+            ASSERT_TRUE(x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= 32 && y + h <= 32);
+            for (int j = y; j < y + h; ++j)
+                for (int i = x; i < x + w; ++i) drawn.setPixel(i, j, fill);
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(rects, 0);
+    const QImage design = ThemePng(32);
+    int wrong = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const QRgb a = drawn.pixel(x, y), b = design.pixel(x, y);
+            wrong += qAlpha(a) != qAlpha(b) || (qAlpha(b) != 0 && a != b);
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace artgen {
 
-// A square ARGB32 image of the given size (16, 32 or 48); alpha is 0 or 255.
+// A square ARGB32 image of the given size (16 to 48 pixels); alpha is 0 or 255.
 QImage drawAppIcon(int size);
 
 }  // namespace artgen

@@ -1,6 +1,7 @@
 // Draws the program's pictures and writes them into the directory given on the command line:
-// the skin bitmap, the tray animation as an image-list stream, the application icon, and PNG
-// renderings of the tray frames and of the icon.
+// the skin bitmap, the tray animation as an image-list stream, the application icon, PNG
+// renderings of the tray frames, and the icon for the desktop's icon theme (PNGs from 16 to 256
+// pixels and an SVG).
 #include <QImage>
 #include <cstdint>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "ByteWriter.h"
 #include "IcoEncode.h"
 #include "IconArt.h"
+#include "SvgEncode.h"
 #include "SkinArt.h"
 #include "TrayArt.h"
 
@@ -37,6 +39,21 @@ std::vector<std::uint8_t> imageListStream(const std::vector<QImage>& frames) {
     return out.bytes();
 }
 
+// Sizes drawn at their own size; the icon's design is on a 32-pixel grid, so the larger theme
+// sizes are that design with each pixel a square of 2, 4 or 8 pixels: crisp, never blurred.
+constexpr int kDrawnSizes[] = {16, 22, 24, 32, 48};
+constexpr int kScaledSizes[] = {64, 128, 256};
+
+void writeThemeIcons(const std::string& dir, const QImage& icon32) {
+    for (int size : kDrawnSizes)
+        savePng(size == 32 ? icon32 : artgen::drawAppIcon(size), dir + "/lignoscope-" + std::to_string(size) + ".png");
+    for (int size : kScaledSizes)
+        savePng(icon32.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+                dir + "/lignoscope-" + std::to_string(size) + ".png");
+    const std::string svg = artgen::encodePixelSvg(icon32);
+    artgen::writeFile(dir + "/lignoscope.svg", std::vector<std::uint8_t>(svg.begin(), svg.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,9 +73,7 @@ int main(int argc, char** argv) {
         const QImage icon16 = artgen::drawAppIcon(16);
         artgen::writeFile(dir + "/mainicon.ico", artgen::encodeIco4({icon32, icon16}));
         savePng(icon32, dir + "/mainicon-32.png");
-        savePng(icon16, dir + "/lignoscope-16.png");
-        savePng(icon32, dir + "/lignoscope-32.png");
-        savePng(artgen::drawAppIcon(48), dir + "/lignoscope-48.png");
+        writeThemeIcons(dir, icon32);
     } catch (const std::exception& e) {
         std::cerr << "lignoscope_artgen: " << e.what() << '\n';
         return 1;
