@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "platform/qt/GuardedCall.h"
+#include "platform/qt/NamedTrayIcon.h"
+#include "platform/qt/TrayHostPoint.h"
 
 namespace platform {
 
@@ -37,16 +40,25 @@ QImage TrayIcons::PictureFor(HICON handle) {
     return blank;
 }
 
+void TrayIcons::NameThemeIcon(const QImage& picture, const QString& themeName) {
+    themePicture_ = picture.convertToFormat(QImage::Format_ARGB32);
+    themeName_ = themeName;
+}
+
+void TrayIcons::Show(Icon& icon, const QImage& picture) {
+    icon.Picture = picture;
+    const bool named = !themeName_.isEmpty() && picture.convertToFormat(QImage::Format_ARGB32) == themePicture_ &&
+                       QIcon::hasThemeIcon(themeName_);
+    icon.Widget->setIcon(NamedTrayIcon(picture, named ? themeName_ : QString()));
+    ++iconChanges_;
+}
+
 void TrayIcons::Apply(Icon& icon, const NotifyIconData& data) {
     if (data.Flags & NIF_MESSAGE) icon.CallbackMessage = data.CallbackMessage;
     if (data.Flags & NIF_ICON) {
         QImage picture = PictureFor(data.Icon);
         // The program hands the same picture every second; only a change goes to the tray.
-        if (picture != icon.Picture) {
-            icon.Picture = picture;
-            icon.Widget->setIcon(QIcon(QPixmap::fromImage(picture)));
-            ++iconChanges_;
-        }
+        if (picture != icon.Picture) Show(icon, picture);
     }
     if (data.Flags & NIF_TIP) {
         const QString tip = QString::fromStdString(data.Tip);
@@ -74,11 +86,7 @@ bool TrayIcons::Add(const NotifyIconData& data) {
     });
     Apply(*icon, data);
     // A tray needs a picture to show anything, whatever the request carried.
-    if (icon->Picture.isNull()) {
-        icon->Picture = PictureFor(0);
-        icon->Widget->setIcon(QIcon(QPixmap::fromImage(icon->Picture)));
-        ++iconChanges_;
-    }
+    if (icon->Picture.isNull()) Show(*icon, PictureFor(0));
     // With no tray running yet, Qt shows the icon as soon as one starts.
     icon->Widget->show();
     icons_[key] = std::move(icon);
@@ -109,11 +117,27 @@ bool TrayIcons::Delete(const NotifyIconData& data) {
 void TrayIcons::Activated(const Key& key, std::intptr_t button) {
     auto it = icons_.find(key);
     if (it == icons_.end()) return;
+    // A point logged just before the signal means a host's D-Bus call: Qt answers the call once
+    // this returns, so the press goes to the program afterwards. The icon's widget is the
+    // context: an icon removed meanwhile gets nothing.
+    if (const std::optional<QPoint> hostPoint = TakeTrayHostPoint()) {
+        QTimer::singleShot(0, it->second->Widget, [this, key, button, hostPoint] { Deliver(key, button, hostPoint); });
+        return;
+    }
+    Deliver(key, button, std::nullopt);
+}
+
+void TrayIcons::Deliver(const Key& key, std::intptr_t button, std::optional<QPoint> hostPoint) {
+    auto it = icons_.find(key);
+    if (it == icons_.end()) return;
     // Held here, since the handler may remove the icon.
     const std::shared_ptr<Icon> icon = it->second;
     if (icon->CallbackMessage == 0) return;
     ++icon->Delivering;
+    const std::optional<QPoint> outer = hostPoint_;
+    hostPoint_ = hostPoint;
     GuardedCall("tray icon", [&] { SendMessage(key.first, icon->CallbackMessage, key.second, button); });
+    hostPoint_ = outer;
     --icon->Delivering;
 }
 
