@@ -113,12 +113,17 @@ fi
 status="$(item_property Status)"
 grep -q "'Active'" <<<"$status" && ok "status Active" || fail "status: $status"
 
-# Disconnected: the program's icon, named after the theme's icon, with its pixels too.
-name="$(item_property IconName)"
-if grep -q "'$SNI_THEME_NAME'" <<<"$name"; then
-    ok "IconName is the theme icon's name"
+# Disconnected: the program's icon, named after the theme's icon, with its pixels too. Without
+# the namespace the machine's own routes decide which picture shows.
+if [ "$NETNS" = 1 ]; then
+    name="$(item_property IconName)"
+    if grep -q "'$SNI_THEME_NAME'" <<<"$name"; then
+        ok "IconName is the theme icon's name"
+    else
+        fail "IconName: $name (expected $SNI_THEME_NAME)"
+    fi
 else
-    fail "IconName: $name (expected $SNI_THEME_NAME)"
+    skip_note "IconName of the idle picture: needs the network namespace"
 fi
 idle_pixmap="$(item_property IconPixmap)"
 if grep -q '(16, 16, \[byte' <<<"$idle_pixmap"; then
@@ -171,7 +176,7 @@ else
     fail "ContextMenu got no answer: $answer"
 fi
 if wait_menu; then
-    ok "the menu opened after the answer"
+    ok "the menu is open, after the answer"
     [ "$MENU_X,$MENU_Y" = "300,200" ] && ok "the menu's top-left is the point given (300,200)" ||
         fail "the menu is at $MENU_X,$MENU_Y, not at the point given (300,200); the pointer is at $(xdotool getmouselocation)"
 else
