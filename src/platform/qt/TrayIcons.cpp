@@ -115,12 +115,14 @@ bool TrayIcons::Delete(const NotifyIconData& data) {
 }
 
 void TrayIcons::Activated(const Key& key, std::intptr_t button) {
+    // Taken first, so that a point never outlives the activation it came with.
+    const std::optional<QPoint> hostPoint = TakeTrayHostPoint();
     auto it = icons_.find(key);
     if (it == icons_.end()) return;
     // A point logged just before the signal means a host's D-Bus call: Qt answers the call once
     // this returns, so the press goes to the program afterwards. The icon's widget is the
     // context: an icon removed meanwhile gets nothing.
-    if (const std::optional<QPoint> hostPoint = TakeTrayHostPoint()) {
+    if (hostPoint) {
         QTimer::singleShot(0, it->second->Widget, [this, key, button, hostPoint] { Deliver(key, button, hostPoint); });
         return;
     }
