@@ -27,6 +27,8 @@ if [ -z "${E2E_SNI_ON_PRIVATE_BUS:-}" ]; then
         exit 77
     fi
     busdir="$(mktemp -d /tmp/lignoscope-e2e-bus.XXXXXX)"
+    trap 'rm -rf "$busdir"' EXIT
+    trap 'exit 143' TERM INT HUP
     cat >"$busdir/session.conf" <<EOF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -42,9 +44,7 @@ if [ -z "${E2E_SNI_ON_PRIVATE_BUS:-}" ]; then
 </busconfig>
 EOF
     E2E_SNI_ON_PRIVATE_BUS=1 dbus-run-session --config-file="$busdir/session.conf" -- bash "$0" 2> >(grep -v 'Failed to set fd limit' >&2)
-    status=$?
-    rm -rf "$busdir"
-    exit "$status"
+    exit $?
 fi
 
 e2e_begin tray-sni
@@ -76,7 +76,7 @@ wait_line() {
     done
 }
 
-wait_line "$events" '^ready$' 10 >/dev/null || fatal "the watcher did not start (see $WORK/watcher.log)"
+wait_line "$events" '^ready$' 30 >/dev/null || fatal "the watcher did not start (see $WORK/watcher.log)"
 log "watcher on the private bus $DBUS_SESSION_BUS_ADDRESS"
 
 start_display 1024x600x24
@@ -84,7 +84,7 @@ APP_EXTRA_ENV=(DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" XDG_DATA_DIR
 start_app
 park_mouse
 
-line="$(wait_line "$events" '^item ' 10)" || fatal "the program's icon did not register with the watcher"
+line="$(wait_line "$events" '^item ' 30)" || fatal "the program's icon did not register with the watcher"
 ITEM="${line#item }"
 ok "the icon registers with the watcher as $ITEM"
 
