@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -16,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <csignal>
@@ -31,6 +35,9 @@
 #include "platform/qt/MessageBoxDialog.h"
 #include "platform/qt/PopupMenuWidget.h"
 #include "platform/qt/QtWindowSystem.h"
+
+// The category Qt's StatusNotifierItem adaptor writes a host's point to.
+Q_LOGGING_CATEGORY(hostTrayCategory, "qt.qpa.tray")
 
 namespace platform {
 namespace {
@@ -585,6 +592,107 @@ TEST_F(QtBackend, TrayIconPressReachesTheMessageWindowAsItsCallback) {
     emit icon->activated(QSystemTrayIcon::Context);
     EXPECT_EQ(windows.Tray().Find(target.Handle, 7), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// What Qt's StatusNotifierItem adaptor does when a host calls ContextMenu(x, y), Activate(x, y)
+// or SecondaryActivate(x, y): it logs the point, then emits the signal, then answers the call.
+void HostCall(QSystemTrayIcon* icon, QSystemTrayIcon::ActivationReason why, int x, int y) {
+    qCDebug(hostTrayCategory) << x << y;
+    emit icon->activated(why);
+}
+
+// Runs the event loop until `done` holds (a guard of 10 s against a hang).
+bool RunEventsUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) RunEventsFor(10);
+    return done();
+}
+
+TEST_F(QtBackend, TrayHostCallIsAnsweredBeforeThePressIsDeliveredAtTheHostsPoint) {
+    MessageWindow target;
+    NotifyIconData data{target.Handle, 3, NIF_MESSAGE | NIF_ICON | NIF_TIP, 0x8124, 0, "Lignoscope"};
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_ADD, data));
+    QSystemTrayIcon* icon = windows.Tray().Find(target.Handle, 3);
+    ASSERT_NE(icon, nullptr);
+    std::vector<Point> cursorWhenDelivered;
+    target.OnMessage = [&] { cursorWhenDelivered.push_back(windows.CursorPos()); };
+    using Got = std::vector<std::pair<unsigned, std::intptr_t>>;
+
+    // The program opens its menu modally on a right press: the host's call must not wait for it.
+    HostCall(icon, QSystemTrayIcon::Context, 300, 200);
+    EXPECT_TRUE(target.Received.empty()) << "delivered inside the host's call";
+    ASSERT_TRUE(RunEventsUntil([&] { return !target.Received.empty(); }));
+    EXPECT_EQ(target.Received, (Got{{0x8124u, 0x0204}}));
+    // The program opens its menu where it finds the cursor: at the host's point.
+    EXPECT_EQ(cursorWhenDelivered, (std::vector<Point>{{300, 200}}));
+    EXPECT_FALSE(windows.Tray().HostPoint().has_value()) << "the host's point outlives its call";
+
+    HostCall(icon, QSystemTrayIcon::Trigger, -5, 7);
+    ASSERT_TRUE(RunEventsUntil([&] { return target.Received.size() == 2; }));
+    EXPECT_EQ(target.Received.back(), (std::pair<unsigned, std::intptr_t>{0x8124u, 0x0201}));
+    EXPECT_EQ(cursorWhenDelivered.back(), (Point{-5, 7}));
+
+    // A press in an XEmbed tray after a host's call is delivered at once, at the pointer.
+    emit icon->activated(QSystemTrayIcon::Context);
+    EXPECT_EQ(target.Received.size(), 3u);
+
+    // An icon removed before its call is delivered: nothing reaches the window.
+    HostCall(icon, QSystemTrayIcon::Context, 1, 2);
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_DELETE, data));
+    RunEventsFor(50);
+    EXPECT_EQ(target.Received.size(), 3u);
+}
+
+TEST_F(QtBackend, TrayIconCarriesTheThemeNameForTheProgramsPictureWhereTheThemeHasIt) {
+    // A theme of the test's own with one icon, red where the program's picture is blue.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString themeDir = dir.path() + "/icons/lgstest";
+    ASSERT_TRUE(QDir().mkpath(themeDir + "/16x16/apps"));
+    QFile index(themeDir + "/index.theme");
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=lgstest\nDirectories=16x16/apps\n\n[16x16/apps]\nSize=16\nType=Fixed\n");
+    index.close();
+    ASSERT_TRUE(SolidIcon(Qt::red).save(themeDir + "/16x16/apps/io.github.lignoscope.Lignoscope.png"));
+    const QStringList oldPaths = QIcon::themeSearchPaths();
+    const QString oldTheme = QIcon::themeName();
+    QIcon::setThemeSearchPaths({dir.path() + "/icons"});
+    QIcon::setThemeName("lgstest");
+
+    MessageWindow target;
+    const QImage program = SolidIcon(Qt::blue);
+    const HICON programIcon = CreateIconHandle(program);
+    const HICON frame = CreateIconHandle(SolidIcon(Qt::yellow));
+    windows.NameTrayThemeIcon(program, "io.github.lignoscope.Lignoscope");
+    NotifyIconData data{target.Handle, 4, NIF_MESSAGE | NIF_ICON | NIF_TIP, 0x8125, programIcon, "Lignoscope"};
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_ADD, data));
+    QSystemTrayIcon* icon = windows.Tray().Find(target.Handle, 4);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->icon().name(), QStringLiteral("io.github.lignoscope.Lignoscope"));
+    // The pixels stay the program's own: an XEmbed tray shows what it always showed.
+    EXPECT_EQ(icon->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32), program);
+    EXPECT_EQ(icon->icon().availableSizes(), (QList<QSize>{QSize(16, 16)}));
+
+    data.Icon = frame;  // a frame of the animation: the pixels only
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
+    EXPECT_TRUE(icon->icon().name().isEmpty());
+    data.Icon = programIcon;
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
+    EXPECT_EQ(icon->icon().name(), QStringLiteral("io.github.lignoscope.Lignoscope"));
+
+    // A theme without the icon: no name, or hosts would look for one they cannot find.
+    windows.NameTrayThemeIcon(program, "io.github.lignoscope.Absent");
+    data.Icon = frame;
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
+    data.Icon = programIcon;
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
+    EXPECT_TRUE(icon->icon().name().isEmpty());
+    EXPECT_FALSE(icon->icon().isNull());
+
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_DELETE, data));
+    DestroyIconHandle(programIcon);
+    DestroyIconHandle(frame);
+    QIcon::setThemeSearchPaths(oldPaths);
+    QIcon::setThemeName(oldTheme);
 }
 
 // ---- the message loop and its end ----

@@ -5,12 +5,19 @@
 #include "platform/Services.h"
 #include "platform/qt/QtWindowSystem.h"
 
+namespace {
+// The program's icon in the desktop's icon theme (hicolor), installed with the desktop entry.
+constexpr const char* kThemeIconName = "io.github.lignoscope.Lignoscope";
+}  // namespace
+
 int main(int argc, char** argv) {
     SetProgramPath(argv[0]);
     platform::InstallLinuxServices();
-    platform::InstallQtWindowSystem(argc, argv);
+    platform::QtWindowSystem& windows = platform::InstallQtWindowSystem(argc, argv);
     TApplication application;
     application.Icon()->SetImage(MainIcon(16));
+    // The tray hands this name along with the pixels to hosts that draw theme icons.
+    windows.NameTrayThemeIcon(MainIcon(16), QString::fromLatin1(kThemeIconName));
     application.OnEndSession = [] { TerminaisonParLeSysteme(); };
 
     Application->Initialize();

@@ -38,6 +38,10 @@ SCREEN_W=0
 SCREEN_H=0
 MAIN_WIN=""
 TRAY_PANEL=""
+# Further processes a scenario started (a D-Bus watcher, ...), stopped at the end like the others.
+E2E_EXTRA_PIDS=()
+# Further "NAME=value" settings for the program's environment.
+APP_EXTRA_ENV=()
 
 log() { printf '  %s\n' "$*"; }
 ok() { printf '  ok: %s\n' "$*"; }
@@ -140,6 +144,8 @@ e2e_end() {
         echo "  evidence kept in $dest"
     fi
     stop_pid "$APP_PID"
+    local extra
+    for extra in "${E2E_EXTRA_PIDS[@]}"; do stop_pid "$extra"; done
     stop_pid "$WM_PID"
     stop_pid "$TRAYER_PID"
     stop_pid "$XVFB_PID"
@@ -284,7 +290,7 @@ disconnect() { ip -n "$NS" route del default || fatal "could not delete the defa
 start_app() {
     local -a cmd=(env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u SESSION_MANAGER
         DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" XDG_RUNTIME_DIR="$WORK/runtime"
-        QT_QPA_PLATFORM=xcb "$E2E_APP")
+        QT_QPA_PLATFORM=xcb "${APP_EXTRA_ENV[@]}" "$E2E_APP")
     if [ "$NETNS" = 1 ]; then
         cmd=(ip netns exec "$NS" "${cmd[@]}")
     fi

@@ -20,10 +20,10 @@ void onExitDuringLoop() {
 
 }  // namespace
 
-void InstallQtWindowSystem(int& argc, char** argv) {
+QtWindowSystem& InstallQtWindowSystem(int& argc, char** argv) {
     if (installed != nullptr) {
         Current().Windows = installed;
-        return;
+        return *installed;
     }
     // Only an X window may be placed by its program (Wayland forbids it): under a Wayland
     // session with XWayland, ask for X.
@@ -42,6 +42,7 @@ void InstallQtWindowSystem(int& argc, char** argv) {
     installed = new QtWindowSystem;
     std::atexit(onExitDuringLoop);
     Current().Windows = installed;
+    return *installed;
 }
 
 }  // namespace platform

@@ -14,10 +14,12 @@
 #include "platform/qt/MessageBoxDialog.h"
 #include "platform/qt/PointerDrag.h"
 #include "platform/qt/PopupMenuWidget.h"
+#include "platform/qt/TrayHostPoint.h"
 
 namespace platform {
 
 QtWindowSystem::QtWindowSystem() : signals_(std::make_unique<EndingSignals>([this](int) { EndWindowSystem(); })) {
+    ListenForTrayHostPoints();
 #if QT_CONFIG(sessionmanager)
     // The X session is ending: the session manager asks the program to save its data.
     sessionEnding_ = QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest,
@@ -155,8 +157,10 @@ int QtWindowSystem::MessageBox(const std::string& title, const std::string& text
 
 // ---- cursor and screen ----
 
+// Inside a host's tray call, the point the host gave: the program asks for the cursor to know
+// where to open the tray's menu.
 Point QtWindowSystem::CursorPos() {
-    const QPoint p = QCursor::pos();
+    const QPoint p = tray_.HostPoint().value_or(QCursor::pos());
     return Point{p.x(), p.y()};
 }
 

@@ -54,6 +54,11 @@ public:
     void DisplayLost();
     bool MessageLoopRunning() const { return loopDepth_ > 0; }
 
+    // The tray shows `picture` under the icon theme's name `themeName` where the theme has it.
+    void NameTrayThemeIcon(const QImage& picture, const QString& themeName) {
+        tray_.NameThemeIcon(picture, themeName);
+    }
+
     // For tests.
     QWidget* FormWidget(HWND window) const;
     const TrayIcons& Tray() const { return tray_; }
@@ -81,6 +86,7 @@ private:
 
 // Creates the application object and installs the Qt window system as the one in use. Under a
 // Wayland session the program asks for X (XWayland): only there may it place its own window.
-void InstallQtWindowSystem(int& argc, char** argv);
+// Answers the window system installed.
+QtWindowSystem& InstallQtWindowSystem(int& argc, char** argv);
 
 }  // namespace platform

@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "platform/qt/GuardedCall.h"
+#include "platform/qt/NamedTrayIcon.h"
+#include "platform/qt/TrayHostPoint.h"
 
 namespace platform {
 
@@ -37,6 +40,18 @@ QImage TrayIcons::PictureFor(HICON handle) {
     return blank;
 }
 
+void TrayIcons::NameThemeIcon(const QImage& picture, const QString& themeName) {
+    themePicture_ = picture.convertToFormat(QImage::Format_ARGB32);
+    themeName_ = themeName;
+    madeIcons_.clear();  // made before the name was known
+}
+
+void TrayIcons::Show(Icon& icon, const QImage& picture) {
+    icon.Picture = picture;
+    icon.Widget->setIcon(IconFor(picture));
+    ++iconChanges_;
+}
+
 QIcon TrayIcons::IconFor(const QImage& picture) {
     for (auto it = madeIcons_.begin(); it != madeIcons_.end(); ++it) {
         if (it->first == picture) {
@@ -46,7 +61,9 @@ QIcon TrayIcons::IconFor(const QImage& picture) {
             return icon;
         }
     }
-    QIcon icon(QPixmap::fromImage(picture));
+    const bool named = !themeName_.isEmpty() && picture.convertToFormat(QImage::Format_ARGB32) == themePicture_ &&
+                       QIcon::hasThemeIcon(themeName_);
+    QIcon icon = NamedTrayIcon(picture, named ? themeName_ : QString());
     madeIcons_.emplace_front(picture, icon);
     if (madeIcons_.size() > kRememberedIcons) madeIcons_.pop_back();
     return icon;
@@ -57,11 +74,7 @@ void TrayIcons::Apply(Icon& icon, const NotifyIconData& data) {
     if (data.Flags & NIF_ICON) {
         QImage picture = PictureFor(data.Icon);
         // The program hands the same picture every second; only a change goes to the tray.
-        if (picture != icon.Picture) {
-            icon.Picture = picture;
-            icon.Widget->setIcon(IconFor(picture));
-            ++iconChanges_;
-        }
+        if (picture != icon.Picture) Show(icon, picture);
     }
     if (data.Flags & NIF_TIP) {
         const QString tip = QString::fromStdString(data.Tip);
@@ -89,11 +102,7 @@ bool TrayIcons::Add(const NotifyIconData& data) {
     });
     Apply(*icon, data);
     // A tray needs a picture to show anything, whatever the request carried.
-    if (icon->Picture.isNull()) {
-        icon->Picture = PictureFor(0);
-        icon->Widget->setIcon(IconFor(icon->Picture));
-        ++iconChanges_;
-    }
+    if (icon->Picture.isNull()) Show(*icon, PictureFor(0));
     // With no tray running yet, Qt shows the icon as soon as one starts.
     icon->Widget->show();
     icons_[key] = std::move(icon);
@@ -122,13 +131,31 @@ bool TrayIcons::Delete(const NotifyIconData& data) {
 }
 
 void TrayIcons::Activated(const Key& key, std::intptr_t button) {
+    // Taken first, so that a point never outlives the activation it came with.
+    const std::optional<QPoint> hostPoint = TakeTrayHostPoint();
+    auto it = icons_.find(key);
+    if (it == icons_.end()) return;
+    // A point logged just before the signal means a host's D-Bus call: Qt answers the call once
+    // this returns, so the press goes to the program afterwards. The icon's widget is the
+    // context: an icon removed meanwhile gets nothing.
+    if (hostPoint) {
+        QTimer::singleShot(0, it->second->Widget, [this, key, button, hostPoint] { Deliver(key, button, hostPoint); });
+        return;
+    }
+    Deliver(key, button, std::nullopt);
+}
+
+void TrayIcons::Deliver(const Key& key, std::intptr_t button, std::optional<QPoint> hostPoint) {
     auto it = icons_.find(key);
     if (it == icons_.end()) return;
     // Held here, since the handler may remove the icon.
     const std::shared_ptr<Icon> icon = it->second;
     if (icon->CallbackMessage == 0) return;
     ++icon->Delivering;
+    const std::optional<QPoint> outer = hostPoint_;
+    hostPoint_ = hostPoint;
     GuardedCall("tray icon", [&] { SendMessage(key.first, icon->CallbackMessage, key.second, button); });
+    hostPoint_ = outer;
     --icon->Delivering;
 }
 

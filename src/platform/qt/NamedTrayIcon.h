@@ -1,0 +1,17 @@
+// A tray icon's picture that may also carry the name of an icon in the desktop's icon theme.
+//
+// On a StatusNotifierItem host Qt hands the host the icon's name (QIcon::name()) as IconName,
+// along with its pixels: the host can then draw the theme's icon at the size it needs, sharp.
+// The pixels stay the program's own, so an XEmbed tray shows exactly what it always showed.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QString>
+
+namespace platform {
+
+// `picture`, named `themeName` (no name when empty).
+QIcon NamedTrayIcon(const QImage& picture, const QString& themeName);
+
+}  // namespace platform

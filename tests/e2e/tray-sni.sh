@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# The tray on a StatusNotifierItem host: with a StatusNotifierWatcher on the session bus (a small
+# one of our own, sni_watcher.py, on a private bus from dbus-run-session), the program's icon
+# registers on D-Bus instead of an XEmbed tray. The scenario plays the host with gdbus: the
+# tooltip, the theme icon's name and the pixels; the animation while connected; ContextMenu
+# answered at once, with the menu then opening at the point given; Activate showing the window.
+source "$(dirname "$0")/lib.sh"
+
+SNI_THEME_NAME="io.github.lignoscope.Lignoscope"
+SNI_ITEM_PATH="/StatusNotifierItem"
+SNI_ITEM_IFACE="org.kde.StatusNotifierItem"
+
+# Outside the private bus: check the tools, then run this script again inside dbus-run-session.
+# The bus listens on a socket file, not an abstract socket: the program runs in a network
+# namespace of its own, and abstract sockets do not cross network namespaces.
+if [ -z "${E2E_SNI_ON_PRIVATE_BUS:-}" ]; then
+    missing=""
+    for tool in dbus-run-session dbus-daemon gdbus; do
+        command -v "$tool" >/dev/null || missing="$missing $tool"
+    done
+    /usr/bin/python3 -c 'import dbus, dbus.mainloop.glib; from gi.repository import GLib' 2>/dev/null ||
+        missing="$missing python3-dbus/python3-gi"
+    if [ -n "$missing" ]; then
+        echo "== tray-sni"
+        echo "  SKIP: missing:$missing (scripts/install-deps installs them)"
+        echo "SKIP tray-sni"
+        exit 77
+    fi
+    busdir="$(mktemp -d /tmp/lignoscope-e2e-bus.XXXXXX)"
+    trap 'rm -rf "$busdir"' EXIT
+    trap 'exit 143' TERM INT HUP
+    cat >"$busdir/session.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$busdir</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+    E2E_SNI_ON_PRIVATE_BUS=1 dbus-run-session --config-file="$busdir/session.conf" -- bash "$0" 2> >(grep -v 'Failed to set fd limit' >&2)
+    exit $?
+fi
+
+e2e_begin tray-sni
+try_netns
+seed_log "01/02/2003 04:05:06" 1234
+
+# The program's icon in a theme of the scenario's own, so that the program finds it by name.
+theme_dir="$WORK/share/icons/hicolor"
+mkdir -p "$theme_dir/16x16/apps"
+cp "$E2E_SOURCE_ROOT/resources/art/lignoscope-16.png" "$theme_dir/16x16/apps/$SNI_THEME_NAME.png"
+printf '[Icon Theme]\nName=Hicolor\nDirectories=16x16/apps\n\n[16x16/apps]\nSize=16\nContext=Applications\nType=Threshold\n' \
+    >"$theme_dir/index.theme"
+
+# ---- the watcher and the item -----------------------------------------------------------------
+
+events="$WORK/watcher-events.log"
+/usr/bin/python3 "$E2E_DIR/sni_watcher.py" "$events" >"$WORK/watcher.log" 2>&1 &
+E2E_EXTRA_PIDS+=($!)
+
+# Polls until the file $1 has a line matching $2 (up to $3 seconds); prints the first match.
+wait_line() {
+    local file="$1" pattern="$2" limit="$3" start line
+    start="$(now)"
+    while :; do
+        line="$(grep -m 1 -E -- "$pattern" "$file" 2>/dev/null)"
+        [ -n "$line" ] && { echo "$line"; return 0; }
+        awk -v e="$(elapsed_since "$start")" -v l="$limit" 'BEGIN { exit !(e > l) }' && return 1
+        sleep 0.1
+    done
+}
+
+wait_line "$events" '^ready$' 30 >/dev/null || fatal "the watcher did not start (see $WORK/watcher.log)"
+log "watcher on the private bus $DBUS_SESSION_BUS_ADDRESS"
+
+start_display 1024x600x24
+APP_EXTRA_ENV=(DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" XDG_DATA_DIRS="$WORK/share:/usr/share")
+start_app
+park_mouse
+
+line="$(wait_line "$events" '^item ' 30)" || fatal "the program's icon did not register with the watcher"
+ITEM="${line#item }"
+ok "the icon registers with the watcher as $ITEM"
+
+# A property of the item, as gdbus prints it.
+item_property() {
+    gdbus call --session --timeout 10 --dest "$ITEM" --object-path "$SNI_ITEM_PATH" \
+        --method org.freedesktop.DBus.Properties.Get "$SNI_ITEM_IFACE" "$1" 2>&1
+}
+
+# Calls a method of the item; fails when no answer comes within $2 seconds.
+item_call() {
+    local method="$1" limit="$2"
+    shift 2
+    gdbus call --session --timeout "$limit" --dest "$ITEM" --object-path "$SNI_ITEM_PATH" \
+        --method "$SNI_ITEM_IFACE.$method" "$@" 2>&1
+}
+
+pixmap_hash() { item_property IconPixmap | md5sum | cut -c1-12; }
+
+tip="$(item_property ToolTip)"
+if grep -q "'Lignoscope, par les auteurs de Lignoscope (2026)'" <<<"$tip"; then
+    ok "tooltip: the program's hint"
+else
+    fail "tooltip: $tip"
+fi
+status="$(item_property Status)"
+grep -q "'Active'" <<<"$status" && ok "status Active" || fail "status: $status"
+
+# Disconnected: the program's icon, named after the theme's icon, with its pixels too. Without
+# the namespace the machine's own routes decide which picture shows.
+if [ "$NETNS" = 1 ]; then
+    name="$(item_property IconName)"
+    if grep -q "'$SNI_THEME_NAME'" <<<"$name"; then
+        ok "IconName is the theme icon's name"
+    else
+        fail "IconName: $name (expected $SNI_THEME_NAME)"
+    fi
+else
+    skip_note "IconName of the idle picture: needs the network namespace"
+fi
+idle_pixmap="$(item_property IconPixmap)"
+if grep -q '(16, 16, \[byte' <<<"$idle_pixmap"; then
+    ok "IconPixmap carries the 16x16 picture"
+else
+    fail "IconPixmap: $(head -c 200 <<<"$idle_pixmap")"
+fi
+idle_hash="$(pixmap_hash)"
+
+# ---- connected: the frames ---------------------------------------------------------------------
+
+if [ "$NETNS" = 1 ]; then
+    connect
+    declare -A frames=()
+    start="$(now)"
+    while [ "${#frames[@]}" -lt 3 ] && awk -v e="$(elapsed_since "$start")" 'BEGIN { exit !(e < 15) }'; do
+        h="$(pixmap_hash)"
+        [ "$h" != "$idle_hash" ] && frames["$h"]=1
+        sleep 0.2
+    done
+    if [ "${#frames[@]}" -ge 2 ]; then
+        ok "the icon animates while connected (${#frames[@]} pictures, none the idle one)"
+    else
+        fail "while connected the item showed ${#frames[@]} picture(s) other than the idle one"
+    fi
+    name="$(item_property IconName)"
+    grep -q "(<''>,)" <<<"$name" && ok "no IconName on the frames: hosts draw the pixels" ||
+        fail "IconName while connected: $name"
+    disconnect
+    start="$(now)"
+    while [ "$(pixmap_hash)" != "$idle_hash" ] && awk -v e="$(elapsed_since "$start")" 'BEGIN { exit !(e < 10) }'; do
+        sleep 0.2
+    done
+    [ "$(pixmap_hash)" = "$idle_hash" ] && ok "the idle picture comes back when disconnected" ||
+        fail "the idle picture did not come back after disconnecting"
+    grep -q "'$SNI_THEME_NAME'" <<<"$(item_property IconName)" && ok "and its name" ||
+        fail "IconName after disconnecting: $(item_property IconName)"
+else
+    skip_note "the frames while connected: needs the network namespace"
+fi
+
+# ---- ContextMenu: answered at once, the menu at the point given --------------------------------
+
+find_menu && fatal "a menu is open before any ContextMenu call"
+# The call must come back while the menu is still open: a reply only once the menu closes
+# would leave a host without one (it gives up after 25 s).
+if answer="$(item_call ContextMenu 20 300 200)"; then
+    ok "ContextMenu answered ($answer)"
+else
+    fail "ContextMenu got no answer: $answer"
+fi
+if wait_menu; then
+    ok "the menu is open, after the answer"
+    [ "$MENU_X,$MENU_Y" = "300,200" ] && ok "the menu's top-left is the point given (300,200)" ||
+        fail "the menu is at $MENU_X,$MENU_Y, not at the point given (300,200); the pointer is at $(xdotool getmouselocation)"
+else
+    fatal "no menu after ContextMenu"
+fi
+shot menu
+
+# "Masquer" hides the window; Activate shows it again, as a left press on the icon does.
+xdotool key Down Down Return
+wait_main_map_state IsUnMapped 5 && ok "\"Masquer\" hides the window" || fatal "after \"Masquer\" the window is $GMAP"
+if answer="$(item_call Activate 20 10 10)"; then
+    ok "Activate answered"
+else
+    fail "Activate got no answer: $answer"
+fi
+wait_main_map_state IsViewable 5 && ok "Activate shows the window" || fail "after Activate the window is $GMAP"
+
+# A point near the bottom-right corner: the menu opens there, pushed back onto the screen.
+if answer="$(item_call ContextMenu 20 1000 590)"; then
+    ok "ContextMenu near the corner answered"
+else
+    fail "ContextMenu near the corner got no answer: $answer"
+fi
+if wait_menu; then
+    if [ $((MENU_X + MENU_W)) -le "$SCREEN_W" ] && [ $((MENU_Y + MENU_H)) -le "$SCREEN_H" ] &&
+        [ $((MENU_X + MENU_W)) -ge 1000 ] && [ $((MENU_Y + MENU_H)) -ge 590 ]; then
+        ok "near the corner the menu stays on the screen (${MENU_W}x$MENU_H at $MENU_X,$MENU_Y)"
+    else
+        fail "near the corner the menu is ${MENU_W}x$MENU_H at $MENU_X,$MENU_Y"
+    fi
+    xdotool key Escape
+    wait_no_menu || fail "the menu stays after Escape"
+else
+    fail "no menu after ContextMenu near the corner"
+fi
+app_running && ok "the program still runs" || fail "the program ended"
