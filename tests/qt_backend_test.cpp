@@ -601,12 +601,6 @@ void HostCall(QSystemTrayIcon* icon, QSystemTrayIcon::ActivationReason why, int 
     emit icon->activated(why);
 }
 
-// Runs the event loop until `done` holds (a guard of 10 s against a hang).
-bool RunEventsUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000 && !done(); ++i) RunEventsFor(10);
-    return done();
-}
-
 TEST_F(QtBackend, TrayHostCallIsAnsweredBeforeThePressIsDeliveredAtTheHostsPoint) {
     MessageWindow target;
     NotifyIconData data{target.Handle, 3, NIF_MESSAGE | NIF_ICON | NIF_TIP, 0x8124, 0, "Lignoscope"};
