@@ -4,8 +4,11 @@
 #include "app/Unit1.h"
 #include "platform/Services.h"
 #include "platform/qt/QtWindowSystem.h"
+#include "platform/qt/XServerCheck.h"
 
 int main(int argc, char** argv) {
+    // Without an X server Qt would abort with a message of its own: say what is missing.
+    if (!platform::XServerReachableOrExplain()) return 1;
     SetProgramPath(argv[0]);
     platform::InstallLinuxServices();
     platform::InstallQtWindowSystem(argc, argv);

@@ -74,7 +74,9 @@ win_geom "$MAIN_WIN"
 from_left="$GX"
 from_top="$GY"
 t0="$(now)"
-xdotool mousemove $((from_left + 25)) $((from_top + 48)) mousedown 1
+# Placed relative to the window by xdotool itself, at the last moment: the rim is 8 pixels wide
+# and the window crawls while a slow machine starts xdotool.
+xdotool mousemove --window "$MAIN_WIN" $((25 - SKIN_BOX_L)) $((48 - SKIN_BOX_T)) mousedown 1
 sleep 0.2
 xdotool mousemove_relative -- 20 15
 sleep 0.2

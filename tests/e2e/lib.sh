@@ -28,6 +28,8 @@ FAILED=0
 SHOT_SEQ=0
 LAST_SHOT=""
 XVFB_PID=""
+WESTON_PID=""
+EXTRA_PIDS=""  # further helpers a scenario started, stopped at the end
 TRAYER_PID=""
 WM_PID=""
 APP_PID=""
@@ -64,6 +66,9 @@ e2e_begin() {
     : "${E2E_APP:?E2E_APP must name the program}"
     : "${E2E_FAILURES:=$(dirname "$E2E_APP")/e2e-failures}"
     [ -x "$E2E_APP" ] || { echo "FAIL $E2E_NAME: $E2E_APP is not an executable" >&2; exit 1; }
+    read -r SKIN_BOX_L SKIN_BOX_T SKIN_BOX_R SKIN_BOX_B < <(skin_box)
+    SKIN_BOX_W=$((SKIN_BOX_R - SKIN_BOX_L))
+    SKIN_BOX_H=$((SKIN_BOX_B - SKIN_BOX_T))
     WORK="$(mktemp -d "/tmp/lignoscope-e2e.$E2E_NAME.XXXXXX")"
     mkdir -m 700 "$WORK/runtime"
     trap e2e_end EXIT
@@ -132,9 +137,12 @@ e2e_end() {
         echo "  evidence kept in $dest"
     fi
     stop_pid "$APP_PID"
+    local extra
+    for extra in $EXTRA_PIDS; do stop_pid "$extra"; done
     stop_pid "$WM_PID"
     stop_pid "$TRAYER_PID"
     stop_pid "$XVFB_PID"
+    stop_pid "$WESTON_PID"
     [ -n "$NS" ] && ip netns del "$NS" 2>/dev/null
     if [ "${E2E_KEEP:-0}" = 1 ]; then
         echo "  working directory kept: $WORK"
@@ -310,13 +318,23 @@ wait_app_exit() {
     return 0
 }
 
-# The main window: the program's top-level window of class lignoscope that is 740 pixels high.
+# The skin region's bounding box, "left top right bottom": the main window's native window
+# covers only this part of the form, so its X position is the form's Left + SKIN_BOX_L.
+skin_box() {
+    region_rects | awk 'NR == 1 { l = $1; t = $2; r = $3; b = $4 }
+        { if ($1 < l) l = $1; if ($2 < t) t = $2; if ($3 > r) r = $3; if ($4 > b) b = $4 }
+        END { print l, t, r, b }'
+}
+
+# The main window: the program's top-level window of class lignoscope that covers the skin's
+# bounding box.
 wait_for_main_window() {
     local i w
     for i in $(seq 1 100); do
         app_running || fatal "the program ended at start (see $WORK/program.log): $(tail -n 5 "$WORK/program.log" | tr '\n' ' ')"
         for w in $(xdotool search --class '^lignoscope$' 2>/dev/null); do
-            if xwininfo -id "$w" 2>/dev/null | grep -q 'Height: 740$' &&
+            if xwininfo -id "$w" 2>/dev/null | grep -q "Width: $SKIN_BOX_W\$" &&
+                xwininfo -id "$w" 2>/dev/null | grep -q "Height: $SKIN_BOX_H\$" &&
                 xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then
                 MAIN_WIN="$w"
                 # the first paint
@@ -329,12 +347,18 @@ wait_for_main_window() {
     fatal "the program's window did not appear within 10 s"
 }
 
-# Reads a window's geometry and state into GX GY GW GH GMAP GOVERRIDE (GX/GY absolute).
+# Reads a window's geometry and state into GX GY GW GH GMAP GOVERRIDE (GX/GY absolute). For the
+# main window GX/GY are the form's Left and Top (the native window starts at the skin's
+# bounding box); GW/GH are always the native window's size.
 win_geom() {
     local info
     info="$(xwininfo -id "$1" 2>/dev/null)" || { GMAP=gone; return 1; }
     GX="$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")"
     GY="$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")"
+    if [ -n "$MAIN_WIN" ] && [ "$1" = "$MAIN_WIN" ]; then
+        GX=$((GX - SKIN_BOX_L))
+        GY=$((GY - SKIN_BOX_T))
+    fi
     GW="$(awk '/^  Width:/ { print $2 }' <<<"$info")"
     GH="$(awk '/^  Height:/ { print $2 }' <<<"$info")"
     GMAP="$(awk '/Map State/ { print $3 }' <<<"$info")"
