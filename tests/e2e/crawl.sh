@@ -8,15 +8,20 @@ start_tray
 start_wm
 start_app
 
+# Each reading is bracketed by the clock: on a loaded machine xwininfo itself may take a while.
+t0a="$(now)"
 win_geom "$MAIN_WIN"
 left0="$GX"
-t0="$(now)"
+t0b="$(now)"
 sleep 3
+t1a="$(now)"
 win_geom "$MAIN_WIN"
 left1="$GX"
-took="$(elapsed_since "$t0")"
+t1b="$(now)"
+took="$(awk -v a="$t0b" -v b="$t1a" 'BEGIN { printf "%.2f", b - a }')"
+most="$(awk -v a="$t0a" -v b="$t1b" 'BEGIN { printf "%.2f", b - a }')"
 moved=$((left1 - left0))
-read -r low high < <(awk -v s="$took" 'BEGIN { print int(s * 10 - 5), int(s * 10 + 5) }')
+read -r low high < <(awk -v s="$took" -v m="$most" 'BEGIN { print int(s * 10 - 5), int(m * 10 + 5) }')
 if [ "$moved" -ge "$low" ] && [ "$moved" -le "$high" ]; then
     ok "Left $left0 -> $left1: $moved pixels in $took s"
 else

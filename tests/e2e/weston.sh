@@ -32,8 +32,11 @@ start_display 1280x720x24
 HOST_DISPLAY="$DISPLAY"
 SOCKET="lignoscope-e2e-$$"
 export XDG_RUNTIME_DIR="$WORK/runtime"
+# No panel: weston's top panel takes the pointer over its whole strip even where an X window is
+# drawn above it, and the hanging pointer lies in that strip.
+printf '[shell]\npanel-position=none\n' >"$WORK/weston.ini"
 weston --backend=x11-backend.so --use-pixman --width="$SCREEN_W" --height="$SCREEN_H" --xwayland \
-    --socket="$SOCKET" --debug >"$WORK/weston.log" 2>&1 &
+    --config="$WORK/weston.ini" --socket="$SOCKET" --debug >"$WORK/weston.log" 2>&1 &
 WESTON_PID=$!
 xdisplay=""
 for i in $(seq 1 100); do
@@ -81,26 +84,27 @@ changed_pixels() {
 }
 
 # Of the pixels that differ from the desktop shot, counts those that the skin's region, with its
-# top at screen row TOP and its left anywhere from LMIN to LMAX, covers and those it does not
-# (the clock in weston's panel, top right, is left out). Prints "inside outside".
+# top at screen row TOP and its left at the one column from LMIN to LMAX that explains them best
+# (the compositor shows a frame a little behind the window's latest place), covers and those it
+# does not. Prints "inside outside".
 skin_difference() {
     local desktop="$1" shot="$2" top="$3" lmin="$4" lmax="$5"
-    awk -v top="$top" -v lmin="$lmin" -v lmax="$lmax" -v w="$SCREEN_W" '
-        FNR == NR { l[n] = $1; t[n] = $2; r[n] = $3; b[n] = $4; n++; next }
-        {
-            x = $1; y = $2
-            if (y < 32 && x >= w - 200) next
-            hit = 0
-            for (i = 0; i < n && !hit; i++) {
-                if (y - top < t[i] || y - top >= b[i]) continue
-                lo = x - r[i] + 1; hi = x - l[i]
-                if (lo < lmin) lo = lmin
-                if (hi > lmax) hi = lmax
-                if (lo <= hi) hit = 1
+    awk -v top="$top" -v lmin="$lmin" -v lmax="$lmax" '
+        BEGIN { n = 0 }
+        FNR == NR { for (y = $2; y < $4; y++) { rl[y] = $1; rr[y] = $3 } next }
+        { px[n] = $1; py[n] = $2; n++ }
+        END {
+            best = -1; bestL = ""
+            for (L = lmin; L <= lmax; L++) {
+                out = 0
+                for (i = 0; i < n; i++) {
+                    row = py[i] - top
+                    if (!(row in rl) || px[i] - L < rl[row] || px[i] - L >= rr[row]) out++
+                }
+                if (best < 0 || out < best) { best = out; bestL = L }
             }
-            if (hit) inside++; else outside++
-        }
-        END { print inside + 0, outside + 0 }' <(region_rects) <(changed_pixels "$desktop" "$shot")
+            print n - best, best, bestL
+        }' <(region_rects) <(changed_pixels "$desktop" "$shot")
 }
 
 # The region's pixels that lie on the screen with the top at TOP and the left at LEFT.
@@ -143,22 +147,22 @@ log "the program's window: ${GW}x$GH, depth $depth, Left $GX, Top $GY"
 # Takes screenshots until the skin shows (the compositor shows a new window, or a moved one, a
 # little later; up to 20 tries) and checks that nothing else of the program does.
 check_only_skin() {  # $1: name, $2: top
-    local name="$1" top="$2" l0 l1 inside outside want try
+    local name="$1" top="$2" l0 l1 inside outside at want try
     for try in $(seq 1 20); do
         win_geom "$MAIN_WIN"
         l0="$GX"
         wshot "$name"
         win_geom "$MAIN_WIN"
         l1="$GX"
-        read -r inside outside < <(skin_difference "$DESKTOP" "$LAST_SHOT" "$top" $((l0 - 1)) $((l1 + 1)))
+        read -r inside outside at < <(skin_difference "$DESKTOP" "$LAST_SHOT" "$top" $((l0 - 20)) $((l1 + 1)))
         want="$(region_pixels_on_screen "$top" "$l0")"
         [ "$inside" -ge $((want / 2)) ] && break
         sleep 0.2
     done
     if [ "$outside" = 0 ]; then
-        ok "$name: outside the skin the desktop is untouched"
+        ok "$name: outside the skin the desktop is untouched (skin at Left $at; the window at $l0..$l1)"
     else
-        fail "$name: $outside pixels outside the skin differ from the desktop (screenshot $LAST_SHOT)"
+        fail "$name: $outside pixels outside the skin differ from the desktop (skin at Left $at; the window at $l0..$l1; screenshot $LAST_SHOT)"
     fi
     if [ "$inside" -ge $((want / 2)) ]; then
         ok "$name: the skin shows ($inside of its $want pixels on screen differ from the desktop)"

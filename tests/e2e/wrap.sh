@@ -15,25 +15,32 @@ previous=""
 wrapped=""
 after=""
 t0="$(now)"
+previous_at=""
 while awk -v e="$(elapsed_since "$t0")" 'BEGIN { exit !(e < 12) }'; do
+    read_at="$(now)"
     win_geom "$MAIN_WIN"
     [ "$GX" -gt "$highest" ] && highest="$GX"
     if [ -z "$wrapped" ] && [ -n "$previous" ] && [ "$GX" -lt "$previous" ]; then
         wrapped="$previous -> $GX after $(elapsed_since "$t0") s"
         wrap_to="$GX"
         wrap_time="$(now)"
+        # Since the last reading before the wrap the window has crawled on from 0 for at most
+        # this long (readings are slow on a loaded machine).
+        wrap_slack="$(awk -v a="$previous_at" -v b="$wrap_time" 'BEGIN { print int((b - a) * 10) + 3 }')"
     fi
     if [ -n "$wrapped" ] && awk -v e="$(elapsed_since "$wrap_time")" 'BEGIN { exit !(e > 1.5) }'; then
         after="$GX"
         break
     fi
     previous="$GX"
+    previous_at="$read_at"
     sleep 0.05
 done
 
 if [ -n "$wrapped" ]; then
     ok "wrapped: Left $wrapped"
-    [ "$wrap_to" -le 3 ] && ok "back at the left edge" || fail "wrapped to Left $wrap_to, not 0"
+    [ "$wrap_to" -le "$wrap_slack" ] && ok "back at the left edge (Left $wrap_to, at most $wrap_slack after the time between readings)" ||
+        fail "wrapped to Left $wrap_to, not 0 (at most $wrap_slack expected)"
     [ -n "$after" ] && [ "$after" -gt "$wrap_to" ] && ok "crawls on after the wrap (Left $after)" ||
         fail "did not crawl on after the wrap (Left ${after:-?})"
 else
