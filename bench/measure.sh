@@ -173,8 +173,8 @@ END {
             k = who[i] " " s
             if (!cnt[k]) continue
             c = cpu[k] / cnt[k]; w = sw[k] / cnt[k]; x = xs[k] / cnt[k]
-            printf "%-13s %-9s %10.1f %10.2f %12d %10.0f   %.2f %.2f %.2f\n", s, who[i], c, w, hwm[k], x,
-                cf > 0 ? c / cf : 0, sf > 0 ? w / sf : 0, xf > 0 ? x / xf : 0
+            rc = cf > 0 ? c / cf : 0; rw = sf > 0 ? w / sf : 0; rx = xf > 0 ? x / xf : 0
+            printf "%-13s %-9s %10.1f %10.2f %12d %10.0f   %.2f %.2f %.2f\n", s, who[i], c, w, hwm[k], x, rc, rw, rx
         }
         if (hwm["base " s] > 0) printf "%-13s peak memory program / baseline %.3f\n", s, hwm["app " s] / hwm["base " s]
     }
