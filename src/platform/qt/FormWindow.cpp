@@ -140,10 +140,15 @@ void FormWindow::SetMaskRegion(const QRegion& region) {
     ApplyGeometry(before);
 }
 
+QPoint FormWindow::ScreenOrigin() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().topLeft() : QPoint();
+}
+
 QRect FormWindow::ShownArea() const {
     QRect area = box_;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        area = area.intersected(screen->virtualGeometry().translated(-bounds_.topLeft()));
+        area = area.intersected(screen->virtualGeometry().translated(-(bounds_.topLeft() + ScreenOrigin())));
     return area;
 }
 

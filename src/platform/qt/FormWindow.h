@@ -32,7 +32,7 @@ public:
     // True while a call into the form is on the stack (the window must not be deleted then).
     bool InClientCall() const { return clientCalls_ > 0; }
 
-    // The form's bounds, in screen pixels.
+    // The form's bounds, in pixels of the primary monitor (its top-left corner is (0, 0)).
     void SetBounds(const QRect& bounds);
     QRect Bounds() const { return bounds_; }
     // Moves the form's top-left to `topLeft` (screen pixels), keeping its size.
@@ -70,8 +70,11 @@ private:
     template <typename F>
     void CallClient(const char* what, F&& call);
 
-    // The native window's geometry on the screen.
-    QRect NativeGeometry() const { return box_.translated(bounds_.topLeft()); }
+    // Where the form's (0, 0) is on the X screen: the primary monitor's top-left corner, so that
+    // the form's coordinates, like Screen.Width, are the primary monitor's.
+    static QPoint ScreenOrigin();
+    // The native window's geometry on the X screen.
+    QRect NativeGeometry() const { return box_.translated(bounds_.topLeft() + ScreenOrigin()); }
     // Recomputes the box from the mask and the form's size; reshapes the window and keeps the
     // pixels it already holds.
     void UpdateBox();
