@@ -232,6 +232,55 @@ start_wm() {
     fatal "window manager $E2E_WM did not start (see $WORK/wm.log)"
 }
 
+# ---- weston with Xwayland ---------------------------------------------------------------------
+
+# weston on its X11 backend inside the Xvfb display start_display opened (its headless backend
+# has no seat, and Xwayland 22 crashes at the first pointer event without one), with Xwayland
+# and without its top panel (the panel takes the pointer over its whole strip even where an X
+# window is drawn above it). $1 x $2 pixels a monitor, $3 monitors side by side. Afterwards
+# DISPLAY is Xwayland's, HOST_DISPLAY the Xvfb one, SOCKET weston's Wayland socket, and xdotool
+# drives the pointer on the host display (weston passes it on as a user's would); its searches
+# still look at Xwayland's windows. Exits with SKIP (77) when weston or Xwayland cannot start.
+start_weston() {
+    local width="$1" height="$2" outputs="$3" tool i xdisplay=""
+    for tool in weston weston-screenshooter weston-eventdemo Xwayland; do
+        command -v "$tool" >/dev/null || { echo "  SKIP: $tool is not installed (scripts/install-deps installs weston and xwayland)"; exit 77; }
+    done
+    # Xwayland puts its socket in /tmp/.X11-unix, which weston does not create.
+    if [ ! -d /tmp/.X11-unix ]; then
+        mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || { echo "  SKIP: /tmp/.X11-unix is missing and cannot be made"; exit 77; }
+    fi
+    HOST_DISPLAY="$DISPLAY"
+    SOCKET="lignoscope-e2e-$$"
+    export XDG_RUNTIME_DIR="$WORK/runtime"
+    printf '[shell]\npanel-position=none\n' >"$WORK/weston.ini"
+    weston --backend=x11-backend.so --use-pixman --width="$width" --height="$height" --output-count="$outputs" \
+        --xwayland --config="$WORK/weston.ini" --socket="$SOCKET" --debug >"$WORK/weston.log" 2>&1 &
+    WESTON_PID=$!
+    for i in $(seq 1 100); do
+        kill -0 "$WESTON_PID" 2>/dev/null || break
+        xdisplay="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log" | head -n 1)"
+        [ -n "$xdisplay" ] && break
+        sleep 0.1
+    done
+    [ -n "$xdisplay" ] || { echo "  SKIP: weston with Xwayland did not start: $(tail -n 3 "$WORK/weston.log" | tr '\n' ' ')"; exit 77; }
+    export DISPLAY="$xdisplay"
+    xdotool() {
+        if [ "${1:-}" = search ]; then
+            command xdotool "$@"
+        else
+            DISPLAY="$HOST_DISPLAY" command xdotool "$@"
+        fi
+    }
+    # Xwayland starts at the first X client; it may take a few seconds.
+    for i in $(seq 1 150); do
+        xdpyinfo >/dev/null 2>&1 && break
+        kill -0 "$WESTON_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    xdpyinfo >/dev/null 2>&1 || { echo "  SKIP: Xwayland did not answer on $DISPLAY: $(tail -n 3 "$WORK/weston.log" | tr '\n' ' ')"; exit 77; }
+}
+
 # ---- the network namespace --------------------------------------------------------------------
 
 # Creates the scenario's network namespace: lo up, a veth pair v0/v1 both up, 10.213.0.1/24 on

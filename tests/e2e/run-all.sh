@@ -36,7 +36,7 @@ for ns in $(ip netns list 2>/dev/null | awk '/^lgs-e2e-[0-9]+/ { print $1 }'); d
 done
 
 # scenario[:window manager]
-all=(start crawl wrap click connection menu close-request termination weston start:openbox crawl:openbox click:openbox)
+all=(start crawl wrap click connection menu close-request termination weston monitors start:openbox crawl:openbox click:openbox)
 if [ $# -gt 0 ]; then
     selected=("$@")
 else

@@ -12,57 +12,8 @@
 source "$(dirname "$0")/lib.sh"
 e2e_begin weston
 
-skip() {
-    echo "  SKIP: $*"
-    exit 77
-}
-
-for tool in weston weston-screenshooter weston-eventdemo Xwayland; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps installs weston and xwayland)"
-done
-
-# Xwayland puts its socket in /tmp/.X11-unix, which weston does not create.
-if [ ! -d /tmp/.X11-unix ]; then
-    mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || skip "/tmp/.X11-unix is missing and cannot be made"
-fi
-
-# ---- weston in Xvfb, with Xwayland --------------------------------------------------------------
-
 start_display 1280x720x24
-HOST_DISPLAY="$DISPLAY"
-SOCKET="lignoscope-e2e-$$"
-export XDG_RUNTIME_DIR="$WORK/runtime"
-# No panel: weston's top panel takes the pointer over its whole strip even where an X window is
-# drawn above it, and the hanging pointer lies in that strip.
-printf '[shell]\npanel-position=none\n' >"$WORK/weston.ini"
-weston --backend=x11-backend.so --use-pixman --width="$SCREEN_W" --height="$SCREEN_H" --xwayland \
-    --config="$WORK/weston.ini" --socket="$SOCKET" --debug >"$WORK/weston.log" 2>&1 &
-WESTON_PID=$!
-xdisplay=""
-for i in $(seq 1 100); do
-    kill -0 "$WESTON_PID" 2>/dev/null || break
-    xdisplay="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log" | head -n 1)"
-    [ -n "$xdisplay" ] && break
-    sleep 0.1
-done
-[ -n "$xdisplay" ] || skip "weston with Xwayland did not start: $(tail -n 3 "$WORK/weston.log" | tr '\n' ' ')"
-# From here on DISPLAY is Xwayland's: the program and the window queries go there; the pointer
-# is driven on the display weston runs in.
-export DISPLAY="$xdisplay"
-xdotool() {
-    if [ "${1:-}" = search ]; then
-        command xdotool "$@"
-    else
-        DISPLAY="$HOST_DISPLAY" command xdotool "$@"
-    fi
-}
-# Xwayland starts at the first X client; it may take a few seconds.
-for i in $(seq 1 150); do
-    xdpyinfo >/dev/null 2>&1 && break
-    kill -0 "$WESTON_PID" 2>/dev/null || break
-    sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || skip "Xwayland did not answer on $DISPLAY: $(tail -n 3 "$WORK/weston.log" | tr '\n' ' ')"
+start_weston "$SCREEN_W" "$SCREEN_H" 1
 log "weston with Xwayland on $DISPLAY, in Xvfb $HOST_DISPLAY"
 
 # weston's own screenshot of its output (what the user sees), as $WORK/NN-name.png.
@@ -202,8 +153,14 @@ win_geom "$MAIN_WIN"
 
 # ---- the drop and the rise ----------------------------------------------------------------------
 
-click_pointer
-if wait_main_top 48 2; then
+# The window crawls while a loaded machine starts xwininfo and xdotool: a click that landed
+# beside the pointer is tried again from the window's new place (up to three times).
+dropped=no
+for try in 1 2 3; do
+    click_pointer
+    if wait_main_top 48 2; then dropped=yes; break; fi
+done
+if [ "$dropped" = yes ]; then
     ok "a click on the pointer drops the skin (Top 48)"
 else
     # Some weston versions give no pointer input to override-redirect X windows at all; a plain
@@ -225,9 +182,14 @@ fi
 rest_pointer
 sleep 0.5
 check_only_skin dropped 48
-win_geom "$MAIN_WIN"
-xdotool mousemove $((GX + 26)) $((48 + 24))
-if wait_main_top -48 1.5; then
+raised=no
+for try in 1 2 3; do
+    win_geom "$MAIN_WIN"
+    xdotool mousemove $((GX + 26)) $((48 + 24))
+    if wait_main_top -48 1.5; then raised=yes; break; fi
+    rest_pointer
+done
+if [ "$raised" = yes ]; then
     ok "a move over the bare panel raises it (Top -48)"
 else
     fail "after a move over the bare panel Top is $GY, not -48"
