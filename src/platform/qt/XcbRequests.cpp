@@ -10,10 +10,15 @@
 namespace platform::xcb {
 namespace {
 
+// Qt's connection, looked up once: the platform and its connection last as long as the
+// application, and the crawl asks ten times a second.
 xcb_connection_t* Connection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
+    static xcb_connection_t* const connection = []() -> xcb_connection_t* {
+        if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        return x11 != nullptr ? x11->connection() : nullptr;
+    }();
+    return connection;
 }
 
 }  // namespace
