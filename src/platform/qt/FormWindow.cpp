@@ -31,7 +31,8 @@ FormWindow::FormWindow(IWindowClient* client)
     setMouseTracking(true);
 }
 
-bool FormWindow::OwnRequests() const { return x11_ && nativeId_ != 0; }
+// Under a scale factor Qt's coordinates are not X pixels: Qt's own way then.
+bool FormWindow::OwnRequests() const { return x11_ && nativeId_ != 0 && devicePixelRatio() == 1.0; }
 
 void FormWindow::EnsureNative() {
     if (nativeId_ != 0) return;
