@@ -536,19 +536,27 @@ wait_box_gone() {
 # of the tray).
 park_mouse() { xdotool mousemove $((SCREEN_W / 2)) $((SCREEN_H - 60)); }
 
-# Right click on the pointer (hidden skin) or anywhere on the window: window column 45, row 58.
-right_click_window() {
-    local left top
-    win_geom "$MAIN_WIN"
-    left="$GX" top="$GY"
-    xdotool mousemove $((left + 45)) $((top + 58)) click 3
+# Moves the pointer to the form's column $1, row $2, then runs the further xdotool commands given
+# ("click 1", ...). On an X display the place is given relative to the window and xdotool looks
+# the window up itself at the last moment: the window crawls while a loaded machine starts
+# xdotool, and some targets are a few pixels wide. Under weston (HOST_DISPLAY set) the pointer is
+# driven on another display, where only screen coordinates mean anything.
+pointer_to_form() {
+    local col="$1" row="$2"
+    shift 2
+    if [ -z "${HOST_DISPLAY:-}" ]; then
+        xdotool mousemove --window "$MAIN_WIN" $((col - SKIN_BOX_L)) $((row - SKIN_BOX_T)) "$@"
+    else
+        win_geom "$MAIN_WIN"
+        xdotool mousemove $((GX + col)) $((GY + row)) "$@"
+    fi
 }
 
+# Right click on the pointer (hidden skin) or anywhere on the window: window column 45, row 58.
+right_click_window() { pointer_to_form 45 58 click 3; }
+
 # A click on the pointer: window column 45, row 58 (above the tip marker).
-click_pointer() {
-    win_geom "$MAIN_WIN"
-    xdotool mousemove $((GX + 45)) $((GY + 58)) click 1
-}
+click_pointer() { pointer_to_form 45 58 click 1; }
 
 # ---- screenshots and pixels ------------------------------------------------------------------
 
@@ -615,10 +623,13 @@ count_colour() {
 
 # The colour of the pointer's tip marker in a screenshot, for the window at (left, top) give or
 # take the crawl: "green", "red" or "none" (when neither colour fills it).
+# $4, when given, is the window's Left read after the screenshot (it crawls meanwhile): the area
+# then reaches that far.
 marker_colour() {
     local file="$1" left="$2" top="$3" green red
-    green="$(count_colour "$file" $((left + 36)) $((top + 74)) 20 12 "$MARKER_GREEN")"
-    red="$(count_colour "$file" $((left + 36)) $((top + 74)) 20 12 "$MARKER_RED")"
+    local width=$((20 + ${4:-$2} - $2))
+    green="$(count_colour "$file" $((left + 36)) $((top + 74)) "$width" 12 "$MARKER_GREEN")"
+    red="$(count_colour "$file" $((left + 36)) $((top + 74)) "$width" 12 "$MARKER_RED")"
     if [ "$green" -ge 10 ] && [ "$red" -eq 0 ]; then
         echo green
     elif [ "$red" -ge 10 ] && [ "$green" -eq 0 ]; then
