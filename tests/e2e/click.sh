@@ -70,10 +70,11 @@ fi
 # window by the drag and it stays there.
 park_mouse
 sleep 0.2
+# The clock brackets the two readings (they are slow on a loaded machine, and it crawls on).
+t0="$(now)"
 win_geom "$MAIN_WIN"
 from_left="$GX"
 from_top="$GY"
-t0="$(now)"
 # The rim is 8 pixels wide: aimed at the last moment (pointer_to_form).
 pointer_to_form 25 48 mousedown 1
 sleep 0.2
@@ -83,13 +84,13 @@ xdotool mousemove_relative -- 20 15
 sleep 0.2
 xdotool mouseup 1
 park_mouse
-took="$(elapsed_since "$t0")"
 sleep 0.6
 win_geom "$MAIN_WIN"
+took="$(elapsed_since "$t0")"
 shot dragged
 dx=$((GX - from_left))
 dy=$((GY - from_top))
-read -r low high < <(awk -v s="$took" 'BEGIN { print 40 - 2, 40 + int((s + 0.6) * 10) + 3 }')
+read -r low high < <(awk -v s="$took" 'BEGIN { print 40 - 2, 40 + int(s * 10) + 3 }')
 if [ "$dy" = 30 ] && [ "$dx" -ge "$low" ] && [ "$dx" -le "$high" ]; then
     ok "the drag moved the window by ($dx, $dy)"
 else
