@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Whole-process figures of the program against the baseline, each on its own virtual display
-# (Xvfb, with trayer as the tray), run at the same time so that both see the same machine load:
+# Whole-process figures of the program against the Qt baseline and the plain-xcb floor, each on
+# its own virtual display (Xvfb, with trayer as the tray), run at the same time so that all three
+# see the same machine load:
 #   - CPU time, context switches (every thread, voluntary + involuntary) and the X server's CPU
 #     over STEADY_S seconds after a WARMUP_S-second start, in a network namespace with a default
-#     route (connected) and without one (disconnected), ROUNDS times each, swapping the displays;
+#     route (connected) and without one (disconnected), ROUNDS times each, rotating the displays;
 #   - peak resident memory (VmHWM) at the end of each run;
 #   - launch to first frame (exec until the skin is on screen), LAUNCHES times each, alternating,
 #     median.
@@ -16,6 +17,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
 APP="$BUILD/lignoscope"
 BASE="$BUILD/lignoscope_baseline"
+FLOOR="$BUILD/lignoscope_floor"
 PROBE="$BUILD/lignoscope_firstframe"
 SKIN="$ROOT/resources/art/skin.bmp"
 ROUNDS="${ROUNDS:-2}"
@@ -24,7 +26,7 @@ WARMUP_S="${WARMUP_S:-5}"
 LAUNCHES="${LAUNCHES:-10}"
 GEOMETRY="${GEOMETRY:-1920x1080x24}"
 STATES="${STATES:-connected disconnected}"
-for f in "$APP" "$BASE" "$PROBE"; do [ -x "$f" ] || { echo "missing $f (build the targets first)" >&2; exit 2; }; done
+for f in "$APP" "$BASE" "$FLOOR" "$PROBE"; do [ -x "$f" ] || { echo "missing $f (build the targets first)" >&2; exit 2; }; done
 
 WORK="$(mktemp -d /tmp/lignoscope-measure-XXXXXX)"
 OUT="${OUT:-$WORK/results.txt}"
@@ -64,6 +66,7 @@ free_display() {
 
 DA="$(free_display)"; start_display "$DA"
 DB="$(free_display)"; start_display "$DB"
+DC="$(free_display)"; start_display "$DC"
 
 # ---- network namespace: connected = a default route through a veth, disconnected = none ------
 
@@ -105,27 +108,32 @@ echo "# $(date -u +%FT%TZ) $(uname -r) geometry=$GEOMETRY steady=${STEADY_S}s ro
 for state in $STATES; do
     set_state "$state"
     for round in $(seq "$ROUNDS"); do
-        if [ $((round % 2)) = 1 ]; then da="$DA"; db="$DB"; else da="$DB"; db="$DA"; fi
+        case $((round % 3)) in
+            1) da="$DA"; db="$DB"; dc="$DC" ;;
+            2) da="$DB"; db="$DC"; dc="$DA" ;;
+            0) da="$DC"; db="$DA"; dc="$DB" ;;
+        esac
         dir="$(mktemp -d "$WORK/app-XXXXXX")"
         launch "$da" "$dir" "$state" "$APP"; app=$LAUNCHED
         launch "$db" "$WORK" "$state" "$BASE"; base=$LAUNCHED
+        launch "$dc" "$WORK" "$state" "$FLOOR"; floor=$LAUNCHED
+        declare -A pid=([app]=$app [base]=$base [floor]=$floor) disp=([app]=$da [base]=$db [floor]=$dc)
         sleep "$WARMUP_S"
-        read -r a_t0 a_n0 a_s0 <<<"$(counters "$app")"
-        read -r b_t0 b_n0 b_s0 <<<"$(counters "$base")"
-        read -r xa_t0 _ _ <<<"$(counters "${XVFB_PID[$da]}")"
-        read -r xb_t0 _ _ <<<"$(counters "${XVFB_PID[$db]}")"
+        declare -A t0 n0 s0 x0 t1 n1 s1 x1 hwm rss
+        for who in app base floor; do
+            read -r t0[$who] n0[$who] s0[$who] <<<"$(counters "${pid[$who]}")"
+            read -r x0[$who] _ _ <<<"$(counters "${XVFB_PID[${disp[$who]}]}")"
+        done
         sleep "$STEADY_S"
-        read -r a_t1 a_n1 a_s1 <<<"$(counters "$app")"
-        read -r b_t1 b_n1 b_s1 <<<"$(counters "$base")"
-        read -r xa_t1 _ _ <<<"$(counters "${XVFB_PID[$da]}")"
-        read -r xb_t1 _ _ <<<"$(counters "${XVFB_PID[$db]}")"
-        a_hwm="$(hwm_kb "$app")"; b_hwm="$(hwm_kb "$base")"
-        a_rss="$(rss_kb "$app")"; b_rss="$(rss_kb "$base")"
-        kill "$app" "$base"; wait "$app" "$base" 2>/dev/null || true
-        for who in app base; do
-            if [ "$who" = app ]; then t=$((a_t1 - a_t0)); n=$((a_n1 - a_n0)); s=$((a_s1 - a_s0)); h=$a_hwm; r=$a_rss; x=$((xa_t1 - xa_t0))
-            else t=$((b_t1 - b_t0)); n=$((b_n1 - b_n0)); s=$((b_s1 - b_s0)); h=$b_hwm; r=$b_rss; x=$((xb_t1 - xb_t0)); fi
-            awk -v who="$who" -v st="$state" -v rd="$round" -v t="$t" -v n="$n" -v s="$s" -v h="$h" -v r="$r" \
+        for who in app base floor; do
+            read -r t1[$who] n1[$who] s1[$who] <<<"$(counters "${pid[$who]}")"
+            read -r x1[$who] _ _ <<<"$(counters "${XVFB_PID[${disp[$who]}]}")"
+            hwm[$who]="$(hwm_kb "${pid[$who]}")"; rss[$who]="$(rss_kb "${pid[$who]}")"
+        done
+        kill "$app" "$base" "$floor"; wait "$app" "$base" "$floor" 2>/dev/null || true
+        for who in app base floor; do
+            t=$((t1[$who] - t0[$who])); n=$((n1[$who] - n0[$who])); s=$((s1[$who] - s0[$who])); x=$((x1[$who] - x0[$who]))
+            awk -v who="$who" -v st="$state" -v rd="$round" -v t="$t" -v n="$n" -v s="$s" -v h="${hwm[$who]}" -v r="${rss[$who]}" \
                 -v x="$x" -v hz="$HZ" -v secs="$STEADY_S" 'BEGIN {
                 printf "steady %s %s round=%d cpu_ms=%.0f cpu_pct=%.3f sched_ms=%.1f switches_per_s=%.2f hwm_kb=%d rss_kb=%d xserver_cpu_ms=%.0f\n",
                     who, st, rd, t * 1000 / hz, t * 100 / hz / secs, n / 1e6, s / secs, h, r, x * 1000 / hz }' | tee -a "$OUT"
@@ -136,8 +144,8 @@ done
 # ---- launch to first frame ---------------------------------------------------------------------
 
 for i in $(seq "$LAUNCHES"); do
-    for who in app base; do
-        if [ "$who" = app ]; then cmd="$APP"; else cmd="$BASE"; fi
+    for who in app base floor; do
+        case "$who" in app) cmd="$APP" ;; base) cmd="$BASE" ;; floor) cmd="$FLOOR" ;; esac
         dir="$(mktemp -d "$WORK/launch-XXXXXX")"
         line="$(cd "$dir" && env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u SESSION_MANAGER DISPLAY=":$DA" \
             XDG_RUNTIME_DIR="$WORK/runtime" QT_QPA_PLATFORM=xcb "$PROBE" "$SKIN" -- "$cmd" 2>>"$WORK/programs.log" || true)"
@@ -154,18 +162,23 @@ function median(a, n,   i, j, t) { for (i = 1; i <= n; i++) for (j = i + 1; j <=
 function field(name,   i, kv) { for (i = 1; i <= NF; i++) { split($i, kv, "="); if (kv[1] == name) return kv[2] } return "" }
 $1 == "steady" { k = $2 " " $3; cpu[k] += field("sched_ms"); sw[k] += field("switches_per_s"); hwm[k] = hwm[k] > field("hwm_kb") ? hwm[k] : field("hwm_kb")
     xs[k] += field("xserver_cpu_ms"); cnt[k]++; states[$3] = 1 }
-$1 == "launch" { f = field("first_frame_ms"); if (f > 0) { if ($2 == "app") la[++na] = f; else lb[++nb] = f } }
+$1 == "launch" { f = field("first_frame_ms"); if (f > 0) { n[$2]++; l[$2, n[$2]] = f } }
 END {
     print ""
-    printf "%-13s %-9s %12s %10s %12s %10s %14s\n", "state", "program", "cpu_ms", "switch/s", "peak_rss_kb", "x_cpu_ms", "ratio_cpu"
+    printf "%-13s %-9s %10s %10s %12s %10s   %s\n", "state", "program", "cpu_ms", "switch/s", "peak_rss_kb", "x_cpu_ms", "ratios to the floor: cpu switches x_cpu"
     for (s in states) {
-        a = "app " s; b = "base " s
-        ca = cpu[a] / cnt[a]; cb = cpu[b] / cnt[b]
-        printf "%-13s %-9s %12.1f %10.2f %12d %10.0f %14s\n", s, "program", ca, sw[a] / cnt[a], hwm[a], xs[a] / cnt[a], sprintf("%.2f", cb > 0 ? ca / cb : 0)
-        printf "%-13s %-9s %12.1f %10.2f %12d %10.0f %14s\n", s, "baseline", cb, sw[b] / cnt[b], hwm[b], xs[b] / cnt[b], ""
-        printf "%-13s peak memory ratio %.3f\n", s, hwm[a] / hwm[b]
+        f = "floor " s; cf = cpu[f] / cnt[f]; sf = sw[f] / cnt[f]; xf = xs[f] / cnt[f]
+        split("app base floor", who, " ")
+        for (i = 1; i <= 3; i++) {
+            k = who[i] " " s
+            if (!cnt[k]) continue
+            c = cpu[k] / cnt[k]; w = sw[k] / cnt[k]; x = xs[k] / cnt[k]
+            rc = cf > 0 ? c / cf : 0; rw = sf > 0 ? w / sf : 0; rx = xf > 0 ? x / xf : 0
+            printf "%-13s %-9s %10.1f %10.2f %12d %10.0f   %.2f %.2f %.2f\n", s, who[i], c, w, hwm[k], x, rc, rw, rx
+        }
+        if (hwm["base " s] > 0) printf "%-13s peak memory program / baseline %.3f\n", s, hwm["app " s] / hwm["base " s]
     }
-    if (na && nb) { ma = median(la, na); mb = median(lb, nb)
-        printf "launch to first frame, median of %d: program %.1f ms, baseline %.1f ms, ratio %.2f\n", na, ma, mb, ma / mb }
+    for (w in n) { delete a; for (i = 1; i <= n[w]; i++) a[i] = l[w, i]; m[w] = median(a, n[w]) }
+    if (n["app"] && n["base"]) printf "launch to first frame, median of %d: program %.1f ms, baseline %.1f ms, floor %.1f ms, program / baseline %.2f\n", n["app"], m["app"], m["base"], m["floor"], m["app"] / m["base"]
 }' "$OUT" | tee -a "$OUT.summary"
 echo "raw figures: $OUT"

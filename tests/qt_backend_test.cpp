@@ -27,6 +27,7 @@
 #include <cstring>
 #include <set>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,55 @@ TEST_F(QtBackend, FormWindowRepaintsOnlyWhatChangedAndNothingWhenMoved) {
     EXPECT_EQ(recorder.Paints, 0);
     EXPECT_EQ(w->pos(), QPoint(15, 10));
     w->removeEventFilter(&recorder);
+}
+
+// A screen-wide form whose mask is a small skin: the native window covers the mask's bounding
+// box only, and the form still sees its own bounds, coordinates and shown area.
+TEST_F(QtBackend, FormWindowCoversOnlyItsMasksBoundingBoxWhileTheFormKeepsItsGeometry) {
+    HWND h = windows.CreateFormWindow(&client);
+    auto* w = static_cast<FormWindow*>(windows.FormWidget(h));
+    const int screenWidth = windows.ScreenWidth();
+    windows.SetWindowBounds(h, 0, -48, 930, 740);
+    const QRegion skin = QRegion(176, 0, 69, 7) + QRegion(12, 7, 252, 41) + QRegion(22, 48, 47, 38);
+    windows.SetWindowMask(h, skin);
+    windows.SetWindowBounds(h, 0, -48, screenWidth, 740);
+    windows.SetWindowBounds(h, 40, -48, screenWidth, 740);
+    QImage picture = TwoColourImage({screenWidth, 740}, Qt::red, Qt::blue);
+    picture.setPixelColor(12, 7, Qt::green);
+    windows.UpdateWindowImage(h, picture, QRegion(0, 0, screenWidth, 740));
+    windows.SetWindowVisible(h, true);
+    QCoreApplication::processEvents();
+
+    // The native window: the box (12,0)-(264,86), shaped inside it.
+    EXPECT_EQ(w->geometry(), QRect(40 + 12, -48, 252, 86));
+    EXPECT_EQ(w->mask(), skin.translated(-12, 0));
+    EXPECT_EQ(w->NativeArea(), QRect(12, 0, 252, 86));
+    EXPECT_EQ(w->Bounds(), QRect(40, -48, screenWidth, 740));
+    // The picture it shows is the box's part of the form's.
+    const QImage shown = w->grab().toImage();
+    EXPECT_EQ(shown.size(), QSize(252, 86));
+    EXPECT_EQ(shown.pixelColor(0, 7), QColor(Qt::green));
+    // What is shown, in form pixels: the box, less the rows above the screen.
+    EXPECT_EQ(windows.ShownArea(h), std::optional<QRect>(QRect(12, 48, 252, 38)));
+
+    // Mouse coordinates reach the form in its own pixels.
+    client.Events.clear();
+    const QPointF at(21, 50);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    ASSERT_EQ(client.Events.size(), 1u);
+    EXPECT_EQ(QPoint(client.Events[0].X, client.Events[0].Y), QPoint(21 + 12, 50));
+
+    // A move keeps the box; the drop shows the whole skin.
+    windows.SetWindowBounds(h, 41, 48, screenWidth, 740);
+    EXPECT_EQ(w->Bounds().topLeft(), QPoint(41, 48));
+    EXPECT_EQ(w->geometry().size(), QSize(252, 86));
+    EXPECT_EQ(windows.ShownArea(h), std::optional<QRect>(QRect(12, 0, 252, 86)));
+
+    // Without a mask the window is the whole form again.
+    windows.SetWindowMask(h, QRegion());
+    EXPECT_EQ(w->NativeArea(), QRect(0, 0, screenWidth, 740));
+    EXPECT_EQ(w->geometry().size(), QSize(screenWidth, 740));
 }
 
 TEST_F(QtBackend, MouseReachesTheFormWithButtonNumberAndShiftState) {

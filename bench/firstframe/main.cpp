@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -66,13 +67,26 @@ Window WaitForMap(Display* display, pid_t child, Clock::time_point start) {
     return None;
 }
 
+// The window may start at the skin picture's left edge (the baseline) or at its region's
+// bounding box (the program, the floor): the sample is looked for at every shift up to
+// kSampleLeft columns.
 bool ShowsSkin(Display* display, Window window, const std::vector<unsigned long>& expected) {
-    XImage* image = XGetImage(display, window, kSampleLeft, kSampleRow, kSampleWidth, 1, AllPlanes, ZPixmap);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0) return false;
+    const int width = std::min(attributes.width, kSampleLeft + kSampleWidth);
+    if (width < kSampleWidth || attributes.height <= kSampleRow) return false;
+    XImage* image = XGetImage(display, window, 0, kSampleRow, static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
     if (image == nullptr) return false;
-    bool same = true;
-    for (int x = 0; x < kSampleWidth && same; ++x) same = (XGetPixel(image, x, 0) & 0xFFFFFF) == expected[x];
+    bool found = false;
+    for (int shift = 0; shift <= kSampleLeft && !found; ++shift) {
+        const int left = kSampleLeft - shift;
+        if (left + kSampleWidth > width) continue;
+        bool same = true;
+        for (int x = 0; x < kSampleWidth && same; ++x) same = (XGetPixel(image, left + x, 0) & 0xFFFFFF) == expected[x];
+        found = same;
+    }
     XDestroyImage(image);
-    return same;
+    return found;
 }
 
 }  // namespace

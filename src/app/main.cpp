@@ -4,6 +4,7 @@
 #include "app/Unit1.h"
 #include "platform/Services.h"
 #include "platform/qt/QtWindowSystem.h"
+#include "platform/qt/XServerCheck.h"
 
 namespace {
 // The program's icon in the desktop's icon theme (hicolor), installed with the desktop entry.
@@ -11,6 +12,8 @@ constexpr const char* kThemeIconName = "io.github.lignoscope.Lignoscope";
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Without an X server Qt would abort with a message of its own: say what is missing.
+    if (!platform::XServerReachableOrExplain()) return 1;
     SetProgramPath(argv[0]);
     platform::InstallLinuxServices();
     platform::QtWindowSystem& windows = platform::InstallQtWindowSystem(argc, argv);

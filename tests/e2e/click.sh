@@ -36,17 +36,17 @@ line_colours="$(pixels "$LAST_SHOT" $((best + 40)) $((48 + 32)) 200 13 | awk '{ 
 
 # Moves over the second text line or over the pointer leave it down.
 win_geom "$MAIN_WIN"
-xdotool mousemove $((GX + 140)) $((48 + 38))
+pointer_to_form 140 38
 sleep 0.4
 win_geom "$MAIN_WIN"
 [ "$GY" = 48 ] && ok "a move over the text line leaves it down" || fail "a move over the text line moved Top to $GY"
-xdotool mousemove $((GX + 45)) $((48 + 60))
+pointer_to_form 45 60
 sleep 0.4
 win_geom "$MAIN_WIN"
 [ "$GY" = 48 ] && ok "a move over the pointer leaves it down" || fail "a move over the pointer moved Top to $GY"
 
 # A move over the bare panel, left of the text lines, raises it.
-xdotool mousemove $((GX + 26)) $((48 + 24))
+pointer_to_form 26 24
 if wait_main_top -48 1; then
     ok "a move over the bare panel raises it (Top -48)"
 else
@@ -59,7 +59,7 @@ click_pointer
 wait_main_top 48 1.5 || fatal "the second click on the pointer did not drop the skin (Top $GY)"
 park_mouse
 win_geom "$MAIN_WIN"
-xdotool mousemove $((GX + 210)) $((48 + 3))
+pointer_to_form 210 3
 if wait_main_top -48 1; then
     ok "a move over the tab raises it"
 else
@@ -70,11 +70,13 @@ fi
 # window by the drag and it stays there.
 park_mouse
 sleep 0.2
+# The clock brackets the two readings (they are slow on a loaded machine, and it crawls on).
+t0="$(now)"
 win_geom "$MAIN_WIN"
 from_left="$GX"
 from_top="$GY"
-t0="$(now)"
-xdotool mousemove $((from_left + 25)) $((from_top + 48)) mousedown 1
+# The rim is 8 pixels wide: aimed at the last moment (pointer_to_form).
+pointer_to_form 25 48 mousedown 1
 sleep 0.2
 xdotool mousemove_relative -- 20 15
 sleep 0.2
@@ -82,13 +84,13 @@ xdotool mousemove_relative -- 20 15
 sleep 0.2
 xdotool mouseup 1
 park_mouse
-took="$(elapsed_since "$t0")"
 sleep 0.6
 win_geom "$MAIN_WIN"
+took="$(elapsed_since "$t0")"
 shot dragged
 dx=$((GX - from_left))
 dy=$((GY - from_top))
-read -r low high < <(awk -v s="$took" 'BEGIN { print 40 - 2, 40 + int((s + 0.6) * 10) + 3 }')
+read -r low high < <(awk -v s="$took" 'BEGIN { print 40 - 2, 40 + int(s * 10) + 3 }')
 if [ "$dy" = 30 ] && [ "$dx" -ge "$low" ] && [ "$dx" -le "$high" ]; then
     ok "the drag moved the window by ($dx, $dy)"
 else

@@ -22,15 +22,17 @@ before_shot="$LAST_SHOT"
 before_left="$(skin_left_in_shot "$before_shot" 48)"
 [ -n "$before_left" ] || fatal "the dropped skin is not in the screenshot"
 win_geom "$MAIN_WIN"
-xdotool mousemove $((GX + 26)) $((48 + 24))
+pointer_to_form 26 24
 wait_main_top -48 1 || fatal "a move over the bare panel did not raise the skin (Top $GY)"
 park_mouse
 
 # Disconnected: a green tip, a still icon.
 sleep 0.3
 win_geom "$MAIN_WIN"
+l0="$GX"
 shot idle
-colour="$(marker_colour "$LAST_SHOT" "$GX" -48)"
+win_geom "$MAIN_WIN"
+colour="$(marker_colour "$LAST_SHOT" "$l0" -48 "$GX")"
 [ "$colour" = green ] && ok "tip marker green while disconnected" || fail "tip marker is $colour while disconnected"
 still="$(area_hash "$LAST_SHOT" "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H")"
 changes=0
@@ -47,8 +49,10 @@ connected_at="$(now)"
 colour=""
 while ! past "$connected_at" 2.5; do
     win_geom "$MAIN_WIN"
+    l0="$GX"
     shot connected
-    colour="$(marker_colour "$LAST_SHOT" "$GX" "$GY")"
+    win_geom "$MAIN_WIN"
+    colour="$(marker_colour "$LAST_SHOT" "$l0" "$GY" "$GX")"
     [ "$colour" = red ] && break
     sleep 0.2
 done
@@ -92,8 +96,10 @@ ls "$WORK" | grep -v -e '\.png$' -e '\.log$' -e '^runtime$' -e '^Xauthority$' | 
 # Back to green, and the icon stops.
 sleep 1.2
 win_geom "$MAIN_WIN"
+l0="$GX"
 shot after
-colour="$(marker_colour "$LAST_SHOT" "$GX" "$GY")"
+win_geom "$MAIN_WIN"
+colour="$(marker_colour "$LAST_SHOT" "$l0" "$GY" "$GX")"
 [ "$colour" = green ] && ok "tip marker green again" || fail "tip marker is $colour after disconnecting"
 [ "$(area_hash "$LAST_SHOT" "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H")" = "$still" ] && ok "tray icon back to the still icon" ||
     fail "tray icon is not the still icon after disconnecting"

@@ -28,6 +28,7 @@ FAILED=0
 SHOT_SEQ=0
 LAST_SHOT=""
 XVFB_PID=""
+WESTON_PID=""
 TRAYER_PID=""
 WM_PID=""
 APP_PID=""
@@ -76,6 +77,9 @@ e2e_begin() {
     : "${E2E_APP:?E2E_APP must name the program}"
     : "${E2E_FAILURES:=$(dirname "$E2E_APP")/e2e-failures}"
     [ -x "$E2E_APP" ] || { echo "FAIL $E2E_NAME: $E2E_APP is not an executable" >&2; exit 1; }
+    read -r SKIN_BOX_L SKIN_BOX_T SKIN_BOX_R SKIN_BOX_B < <(skin_box)
+    SKIN_BOX_W=$((SKIN_BOX_R - SKIN_BOX_L))
+    SKIN_BOX_H=$((SKIN_BOX_B - SKIN_BOX_T))
     WORK="$(mktemp -d "/tmp/lignoscope-e2e.$E2E_NAME.XXXXXX")"
     mkdir -m 700 "$WORK/runtime"
     trap e2e_end EXIT
@@ -149,6 +153,7 @@ e2e_end() {
     stop_pid "$WM_PID"
     stop_pid "$TRAYER_PID"
     stop_pid "$XVFB_PID"
+    stop_pid "$WESTON_PID"
     [ -n "$NS" ] && ip netns del "$NS" 2>/dev/null
     if [ "${E2E_KEEP:-0}" = 1 ]; then
         echo "  working directory kept: $WORK"
@@ -238,6 +243,55 @@ start_wm() {
     fatal "window manager $E2E_WM did not start (see $WORK/wm.log)"
 }
 
+# ---- weston with Xwayland ---------------------------------------------------------------------
+
+# weston on its X11 backend inside the Xvfb display start_display opened (its headless backend
+# has no seat, and Xwayland 22 crashes at the first pointer event without one), with Xwayland
+# and without its top panel (the panel takes the pointer over its whole strip even where an X
+# window is drawn above it). $1 x $2 pixels a monitor, $3 monitors side by side. Afterwards
+# DISPLAY is Xwayland's, HOST_DISPLAY the Xvfb one, SOCKET weston's Wayland socket, and xdotool
+# drives the pointer on the host display (weston passes it on as a user's would); its searches
+# still look at Xwayland's windows. Exits with SKIP (77) when weston or Xwayland cannot start.
+start_weston() {
+    local width="$1" height="$2" outputs="$3" tool i xdisplay=""
+    for tool in weston weston-screenshooter weston-eventdemo Xwayland; do
+        command -v "$tool" >/dev/null || { echo "  SKIP: $tool is not installed (scripts/install-deps installs weston and xwayland)"; exit 77; }
+    done
+    # Xwayland puts its socket in /tmp/.X11-unix, which weston does not create.
+    if [ ! -d /tmp/.X11-unix ]; then
+        mkdir -m 1777 /tmp/.X11-unix 2>/dev/null || { echo "  SKIP: /tmp/.X11-unix is missing and cannot be made"; exit 77; }
+    fi
+    HOST_DISPLAY="$DISPLAY"
+    SOCKET="lignoscope-e2e-$$"
+    export XDG_RUNTIME_DIR="$WORK/runtime"
+    printf '[shell]\npanel-position=none\n' >"$WORK/weston.ini"
+    weston --backend=x11-backend.so --use-pixman --width="$width" --height="$height" --output-count="$outputs" \
+        --xwayland --config="$WORK/weston.ini" --socket="$SOCKET" --debug >"$WORK/weston.log" 2>&1 &
+    WESTON_PID=$!
+    for i in $(seq 1 100); do
+        kill -0 "$WESTON_PID" 2>/dev/null || break
+        xdisplay="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log" | head -n 1)"
+        [ -n "$xdisplay" ] && break
+        sleep 0.1
+    done
+    [ -n "$xdisplay" ] || { echo "  SKIP: weston with Xwayland did not start: $(tail -n 3 "$WORK/weston.log" | tr '\n' ' ')"; exit 77; }
+    export DISPLAY="$xdisplay"
+    xdotool() {
+        if [ "${1:-}" = search ]; then
+            command xdotool "$@"
+        else
+            DISPLAY="$HOST_DISPLAY" command xdotool "$@"
+        fi
+    }
+    # Xwayland starts at the first X client; it may take a few seconds.
+    for i in $(seq 1 150); do
+        xdpyinfo >/dev/null 2>&1 && break
+        kill -0 "$WESTON_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    xdpyinfo >/dev/null 2>&1 || { echo "  SKIP: Xwayland did not answer on $DISPLAY: $(tail -n 3 "$WORK/weston.log" | tr '\n' ' ')"; exit 77; }
+}
+
 # ---- the network namespace --------------------------------------------------------------------
 
 # Creates the scenario's network namespace: lo up, a veth pair v0/v1 both up, 10.213.0.1/24 on
@@ -324,13 +378,23 @@ wait_app_exit() {
     return 0
 }
 
-# The main window: the program's top-level window of class lignoscope that is 740 pixels high.
+# The skin region's bounding box, "left top right bottom": the main window's native window
+# covers only this part of the form, so its X position is the form's Left + SKIN_BOX_L.
+skin_box() {
+    region_rects | awk 'NR == 1 { l = $1; t = $2; r = $3; b = $4 }
+        { if ($1 < l) l = $1; if ($2 < t) t = $2; if ($3 > r) r = $3; if ($4 > b) b = $4 }
+        END { print l, t, r, b }'
+}
+
+# The main window: the program's top-level window of class lignoscope that covers the skin's
+# bounding box.
 wait_for_main_window() {
     local i w
     for i in $(seq 1 $((100 * E2E_SLACK))); do
         app_running || fatal "the program ended at start (see $WORK/program.log): $(tail -n 5 "$WORK/program.log" | tr '\n' ' ')"
         for w in $(xdotool search --class '^lignoscope$' 2>/dev/null); do
-            if xwininfo -id "$w" 2>/dev/null | grep -q 'Height: 740$' &&
+            if xwininfo -id "$w" 2>/dev/null | grep -q "Width: $SKIN_BOX_W\$" &&
+                xwininfo -id "$w" 2>/dev/null | grep -q "Height: $SKIN_BOX_H\$" &&
                 xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then
                 MAIN_WIN="$w"
                 # the first paint
@@ -343,12 +407,18 @@ wait_for_main_window() {
     fatal "the program's window did not appear within $((10 * E2E_SLACK)) s"
 }
 
-# Reads a window's geometry and state into GX GY GW GH GMAP GOVERRIDE (GX/GY absolute).
+# Reads a window's geometry and state into GX GY GW GH GMAP GOVERRIDE (GX/GY absolute). For the
+# main window GX/GY are the form's Left and Top (the native window starts at the skin's
+# bounding box); GW/GH are always the native window's size.
 win_geom() {
     local info
     info="$(xwininfo -id "$1" 2>/dev/null)" || { GMAP=gone; return 1; }
     GX="$(awk '/Absolute upper-left X/ { print $4 }' <<<"$info")"
     GY="$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$info")"
+    if [ -n "$MAIN_WIN" ] && [ "$1" = "$MAIN_WIN" ]; then
+        GX=$((GX - SKIN_BOX_L))
+        GY=$((GY - SKIN_BOX_T))
+    fi
     GW="$(awk '/^  Width:/ { print $2 }' <<<"$info")"
     GH="$(awk '/^  Height:/ { print $2 }' <<<"$info")"
     GMAP="$(awk '/Map State/ { print $3 }' <<<"$info")"
@@ -477,19 +547,27 @@ wait_box_gone() {
 # of the tray).
 park_mouse() { xdotool mousemove $((SCREEN_W / 2)) $((SCREEN_H - 60)); }
 
-# Right click on the pointer (hidden skin) or anywhere on the window: window column 45, row 58.
-right_click_window() {
-    local left top
-    win_geom "$MAIN_WIN"
-    left="$GX" top="$GY"
-    xdotool mousemove $((left + 45)) $((top + 58)) click 3
+# Moves the pointer to the form's column $1, row $2, then runs the further xdotool commands given
+# ("click 1", ...). On an X display the place is given relative to the window and xdotool looks
+# the window up itself at the last moment: the window crawls while a loaded machine starts
+# xdotool, and some targets are a few pixels wide. Under weston (HOST_DISPLAY set) the pointer is
+# driven on another display, where only screen coordinates mean anything.
+pointer_to_form() {
+    local col="$1" row="$2"
+    shift 2
+    if [ -z "${HOST_DISPLAY:-}" ]; then
+        xdotool mousemove --window "$MAIN_WIN" $((col - SKIN_BOX_L)) $((row - SKIN_BOX_T)) "$@"
+    else
+        win_geom "$MAIN_WIN"
+        xdotool mousemove $((GX + col)) $((GY + row)) "$@"
+    fi
 }
 
+# Right click on the pointer (hidden skin) or anywhere on the window: window column 45, row 58.
+right_click_window() { pointer_to_form 45 58 click 3; }
+
 # A click on the pointer: window column 45, row 58 (above the tip marker).
-click_pointer() {
-    win_geom "$MAIN_WIN"
-    xdotool mousemove $((GX + 45)) $((GY + 58)) click 1
-}
+click_pointer() { pointer_to_form 45 58 click 1; }
 
 # ---- screenshots and pixels ------------------------------------------------------------------
 
@@ -556,10 +634,13 @@ count_colour() {
 
 # The colour of the pointer's tip marker in a screenshot, for the window at (left, top) give or
 # take the crawl: "green", "red" or "none" (when neither colour fills it).
+# $4, when given, is the window's Left read after the screenshot (it crawls meanwhile): the area
+# then reaches that far.
 marker_colour() {
     local file="$1" left="$2" top="$3" green red
-    green="$(count_colour "$file" $((left + 36)) $((top + 74)) 20 12 "$MARKER_GREEN")"
-    red="$(count_colour "$file" $((left + 36)) $((top + 74)) 20 12 "$MARKER_RED")"
+    local width=$((20 + ${4:-$2} - $2))
+    green="$(count_colour "$file" $((left + 36)) $((top + 74)) "$width" 12 "$MARKER_GREEN")"
+    red="$(count_colour "$file" $((left + 36)) $((top + 74)) "$width" 12 "$MARKER_RED")"
     if [ "$green" -ge 10 ] && [ "$red" -eq 0 ]; then
         echo green
     elif [ "$red" -ge 10 ] && [ "$green" -eq 0 ]; then

@@ -19,7 +19,9 @@ win_geom "$MAIN_WIN"
 left_after="$GX"
 top="$GY"
 [ "$top" = -48 ] && ok "window Top -48" || fail "window Top is $top, not -48"
-[ "$GW" = "$SCREEN_W" ] && [ "$GH" = 740 ] && ok "window ${GW}x$GH" || fail "window is ${GW}x$GH, not ${SCREEN_W}x740"
+# The native window covers the skin's bounding box only, not the screen-wide form.
+[ "$GW" = "$SKIN_BOX_W" ] && [ "$GH" = "$SKIN_BOX_H" ] && ok "window ${GW}x$GH (the skin's bounding box)" ||
+    fail "window is ${GW}x$GH, not the skin's bounding box ${SKIN_BOX_W}x$SKIN_BOX_H"
 read -r best mismatches expected < <(match_region "$LAST_SHOT" 0 0 "$SCREEN_W" 38 -48 $((left_before - 2)) $((left_after + 2)))
 if [ "$expected" -gt 300 ] && [ "$mismatches" -le $((expected / 100 + 2)) ]; then
     ok "top 38 rows are the pointer's outline at Left $best ($mismatches of $expected pixels differ)"

@@ -7,85 +7,181 @@
 #include <QScreen>
 
 #include "platform/qt/GuardedCall.h"
+#include "platform/qt/XcbRequests.h"
 
 namespace platform {
 
 FormWindow::FormWindow(IWindowClient* client)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::X11BypassWindowManagerHint | Qt::NoDropShadowWindowHint),
-      client_(client) {
+      client_(client),
+      x11_(xcb::Available()) {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    // Every pixel comes from the form's picture: nothing to erase first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
+    // Under a compositing manager the window gets an alpha channel (Qt picks a 32-bit ARGB
+    // visual for a translucent window): outside the mask it is transparent, also where the
+    // compositor ignores the X shape. Without one, the shape alone cuts the window.
+    translucent_ = x11_ && xcb::CompositingManagerRunning();
+    if (translucent_) {
+        setAttribute(Qt::WA_TranslucentBackground);
+    } else {
+        // Every pixel comes from the form's picture: nothing to erase first.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
     setMouseTracking(true);
+}
+
+// Under a scale factor Qt's coordinates are not X pixels: Qt's own way then.
+bool FormWindow::OwnRequests() const { return x11_ && nativeId_ != 0 && devicePixelRatio() == 1.0; }
+
+void FormWindow::EnsureNative() {
+    if (nativeId_ != 0) return;
+    const WId id = winId();
+    if (!x11_) return;
+    nativeId_ = static_cast<std::uint32_t>(id);
+    qtEventMask_ = xcb::EventMask(nativeId_);
+    xcb::SetInputShape(nativeId_, region_.isEmpty() ? QRegion() : region_.translated(-box_.topLeft()));
+}
+
+bool FormWindow::MayRaise() const {
+    return isVisible() && QApplication::activePopupWidget() == nullptr && QApplication::activeModalWidget() == nullptr;
 }
 
 void FormWindow::SetBounds(const QRect& bounds) {
     // The window crawls ten times a second: only a real change reaches the window system, and
     // a move alone repaints nothing.
-    if (bounds == geometry()) return;
-    const bool moved = bounds.topLeft() != geometry().topLeft();
-    setGeometry(bounds);
-    if (moved) StayOnTop();
+    if (bounds == bounds_) return;
+    const QRect before = NativeGeometry();
+    const bool resized = bounds.size() != bounds_.size();
+    bounds_ = bounds;
+    if (resized) UpdateBox();
+    ApplyGeometry(before);
+}
+
+void FormWindow::MoveTo(QPoint topLeft) { SetBounds(QRect(topLeft, bounds_.size())); }
+
+void FormWindow::ApplyGeometry(const QRect& before) {
+    const QRect native = NativeGeometry();
+    if (!OwnRequests() || !isVisible()) {
+        // Hidden, or not on X: Qt's own way (a hidden window only records it).
+        if (native == geometry()) return;
+        const bool moved = native.topLeft() != geometry().topLeft();
+        setGeometry(native);
+        if (moved) StayOnTop();
+        return;
+    }
+    if (native == before) return;
+    if (native.size() != before.size()) {
+        // Qt resizes from its own idea of the position, which the moves below do not update:
+        // the position follows at once.
+        resize(native.size());
+        xcb::ConfigureWindow(nativeId_, native.x(), native.y(), MayRaise());
+        return;
+    }
+    // One step of the crawl, the drop, the rise or the drag: one request, no reply.
+    xcb::ConfigureWindow(nativeId_, native.x(),
+                         native.y() != before.y() ? std::optional<int>(native.y()) : std::nullopt, MayRaise());
+}
+
+void FormWindow::UpdateBox() {
+    const QRect whole(QPoint(0, 0), bounds_.size());
+    QRect box = region_.isEmpty() ? whole : region_.boundingRect().intersected(whole);
+    if (box.isEmpty()) box = whole;
+    const QRegion shape = region_.isEmpty() ? QRegion() : region_.translated(-box.topLeft());
+    if (box != box_) {
+        // Keep the pixels already handed over that the new box still covers.
+        QImage kept(box.size(), QImage::Format_RGB32);
+        copied_ &= box;
+        if (!copied_.isEmpty() && !image_.isNull()) {
+            QPainter painter(&kept);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& r : copied_)
+                painter.drawImage(r.topLeft() - box.topLeft(), image_, r.translated(-box_.topLeft()));
+        }
+        image_ = kept;
+        box_ = box;
+        update();
+    }
+    if (shape.isEmpty())
+        clearMask();
+    else
+        setMask(shape);
+    // Qt shapes the window's outline only; the pointer goes by the input shape, which some
+    // compositors read alone.
+    if (nativeId_ != 0) xcb::SetInputShape(nativeId_, shape);
 }
 
 void FormWindow::SetImage(const QImage& image, const QRegion& dirty) {
-    // The window keeps a copy of the changed pixels only. Holding the form's picture itself
-    // would make the form copy all of it at its next drawing (the picture is shared).
-    // A new picture is never filled as a whole: only the copied parts take memory.
-    const bool resized = image.size() != image_.size();
-    if (resized) image_ = QImage(image.size(), QImage::Format_RGB32);
-    const QRegion changed = dirty.intersected(image.rect());
+    // The window keeps a copy of the changed pixels inside its box only. Holding the form's
+    // picture itself would make the form copy all of it at its next drawing (the picture is
+    // shared).
+    const bool resized = image.size() != formImageSize_;
+    if (resized) {
+        formImageSize_ = image.size();
+        copied_ = QRegion();
+    }
+    const QRegion changed = dirty.intersected(image.rect()).intersected(box_);
     if (!changed.isEmpty()) {
         QPainter painter(&image_);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : changed) painter.drawImage(r.topLeft(), image, r);
+        for (const QRect& r : changed) painter.drawImage(r.topLeft() - box_.topLeft(), image, r);
     }
-    if (resized) {
-        update(VisibleBounds());
-        copied_ = changed;
-    } else {
-        update(changed.intersected(VisibleBounds()));
-        copied_ += changed;
-    }
+    copied_ += changed;
+    if (resized)
+        update();
+    else
+        update(changed.translated(-box_.topLeft()));
 }
 
 void FormWindow::SetMaskRegion(const QRegion& region) {
-    if (region.isEmpty())
-        clearMask();
-    else
-        setMask(region);
+    if (region == region_) return;
+    const QRect before = NativeGeometry();
+    region_ = region;
+    UpdateBox();
+    ApplyGeometry(before);
 }
 
-QRect FormWindow::VisibleBounds() const {
-    const QRegion shape = mask();
-    return shape.isEmpty() ? rect() : shape.boundingRect().intersected(rect());
+QPoint FormWindow::ScreenOrigin() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->geometry().topLeft() : QPoint();
 }
 
 QRect FormWindow::ShownArea() const {
-    QRect area = VisibleBounds();
+    QRect area = box_;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        area = area.intersected(screen->virtualGeometry().translated(-geometry().topLeft()));
+        area = area.intersected(screen->virtualGeometry().translated(-(bounds_.topLeft() + ScreenOrigin())));
     return area;
 }
 
 void FormWindow::SetShown(bool shown) {
     if (shown == isVisible()) return;
+    EnsureNative();
+    // Qt must hear the map and the unmap (it paints only a window it knows mapped); the
+    // configure notifications that moves would bring are off the rest of the time.
+    if (OwnRequests()) xcb::SetEventMask(nativeId_, qtEventMask_, true);
     if (shown) {
+        // Qt's record of the position is not kept up to date by the moves: set it first.
+        setGeometry(NativeGeometry());
         show();
-        StayOnTop();
     } else {
         hide();
+    }
+    if (OwnRequests()) {
+        xcb::SetEventMask(nativeId_, qtEventMask_, false);
+        if (shown) xcb::ConfigureWindow(nativeId_, NativeGeometry().x(), NativeGeometry().y(), MayRaise());
+    } else if (shown) {
+        StayOnTop();
     }
 }
 
 void FormWindow::StayOnTop() {
-    if (!isVisible()) return;
-    if (QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr) return;
+    if (!MayRaise()) return;
     // No window manager keeps an override-redirect window above the others: it raises itself.
     // A raise is one small request to the X server and repaints nothing.
-    raise();
+    if (OwnRequests())
+        xcb::ConfigureWindow(nativeId_, std::nullopt, std::nullopt, true);
+    else
+        raise();
 }
 
 bool FormWindow::event(QEvent* event) {
@@ -95,14 +191,16 @@ bool FormWindow::event(QEvent* event) {
 
 void FormWindow::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    // Outside the mask's bounds nothing shows: those pixels are not drawn (a screen-wide
-    // window's backing store then takes the memory of its mask only).
-    const QRegion painted = event->region().intersected(VisibleBounds());
-    for (const QRect& r : painted) {
-        const QRegion fromImage = copied_.intersected(r);
-        for (const QRect& part : fromImage) painter.drawImage(part.topLeft(), image_, part);
-        // Before the first picture, or when the window outgrows it, the rest is black.
-        for (const QRect& rest : QRegion(r).subtracted(fromImage)) painter.fillRect(rest, Qt::black);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRegion painted = event->region().intersected(rect());
+    const QRegion fromImage = copied_.translated(-box_.topLeft()).intersected(painted);
+    for (const QRect& part : fromImage) painter.drawImage(part.topLeft(), image_, part);
+    // Before the first picture the rest is black.
+    for (const QRect& rest : painted.subtracted(fromImage)) painter.fillRect(rest, Qt::black);
+    // With an alpha channel, nothing outside the mask may show.
+    if (translucent_ && !region_.isEmpty()) {
+        const QRegion outside = painted.subtracted(region_.translated(-box_.topLeft()));
+        for (const QRect& r : outside) painter.fillRect(r, Qt::transparent);
     }
 }
 
@@ -138,7 +236,7 @@ void FormWindow::mousePressEvent(QMouseEvent* event) {
     const int button = ButtonNumber(event->button());
     if (button < 0) return;
     const unsigned shift = ShiftState(event->modifiers(), event->buttons());
-    const QPoint p = event->position().toPoint();
+    const QPoint p = event->position().toPoint() + box_.topLeft();
     CallClient("mouse press", [&] { client_->WindowMouseDown(button, shift, p.x(), p.y()); });
 }
 
@@ -147,7 +245,7 @@ void FormWindow::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(eve
 
 void FormWindow::mouseMoveEvent(QMouseEvent* event) {
     const unsigned shift = ShiftState(event->modifiers(), event->buttons());
-    const QPoint p = event->position().toPoint();
+    const QPoint p = event->position().toPoint() + box_.topLeft();
     CallClient("mouse move", [&] { client_->WindowMouseMove(shift, p.x(), p.y()); });
 }
 
@@ -155,7 +253,7 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* event) {
     const int button = ButtonNumber(event->button());
     if (button < 0) return;
     const unsigned shift = ShiftState(event->modifiers(), event->buttons());
-    const QPoint p = event->position().toPoint();
+    const QPoint p = event->position().toPoint() + box_.topLeft();
     CallClient("mouse release", [&] { client_->WindowMouseUp(button, shift, p.x(), p.y()); });
 }
 

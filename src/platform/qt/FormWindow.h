@@ -1,11 +1,22 @@
 // A form's top-level window: an override-redirect X window (no window manager places it, so it
 // may hang partly off the screen, and it has no taskbar entry) that shows the picture its form
 // drew, clipped to the form's mask, and reports the mouse and close requests to the form.
+//
+// The form has a logical size (screen-wide and 740 high for the main window) but only its mask
+// can show. The native window covers the mask's bounding box alone, shaped inside it, so that a
+// compositor that ignores X shapes (weston) shows nothing more than the skin; with a
+// compositing manager it also has an alpha channel, transparent outside the mask. Everything
+// the form sees (bounds, mouse coordinates, what is shown) stays logical: the translation is
+// done here. A form without a mask gets a window of its full size.
+//
+// On X the window moves with one one-way ConfigureWindow per step (position and raise), and it
+// hears no configure notifications: a step of the crawl wakes nothing and waits for nothing.
 #pragma once
 
 #include <QImage>
 #include <QRegion>
 #include <QWidget>
+#include <cstdint>
 
 #include "platform/Windows.h"
 
@@ -21,14 +32,24 @@ public:
     // True while a call into the form is on the stack (the window must not be deleted then).
     bool InClientCall() const { return clientCalls_ > 0; }
 
+    // The form's bounds, in pixels of the primary monitor (its top-left corner is (0, 0)).
     void SetBounds(const QRect& bounds);
+    QRect Bounds() const { return bounds_; }
+    // Moves the form's top-left to `topLeft` (screen pixels), keeping its size.
+    void MoveTo(QPoint topLeft);
+    // The form's picture (form-sized); `dirty` is the part that changed, in form pixels.
     void SetImage(const QImage& image, const QRegion& dirty);
+    // The form's mask, in form pixels; empty: no mask.
     void SetMaskRegion(const QRegion& region);
-    // What can be seen now, in window pixels: the mask's bounds, on the screen.
+    // What can be seen now, in form pixels: the mask's bounds, on the screen.
     QRect ShownArea() const;
     void SetShown(bool shown);
     // Puts the window above the others, unless a menu or a dialog is open (it would cover them).
     void StayOnTop();
+    // The part of the form the native window covers, in form pixels.
+    QRect NativeArea() const { return box_; }
+    // The window has an alpha channel (a compositing manager runs).
+    bool Translucent() const { return translucent_; }
 
     // The form's idea of the mouse buttons and keys: ssShift 1, ssAlt 2, ssCtrl 4, ssLeft 8,
     // ssRight 16, ssMiddle 32.
@@ -49,12 +70,33 @@ private:
     template <typename F>
     void CallClient(const char* what, F&& call);
 
-    // The bounds of the mask within the window, or the whole window without a mask.
-    QRect VisibleBounds() const;
+    // Where the form's (0, 0) is on the X screen: the primary monitor's top-left corner, so that
+    // the form's coordinates, like Screen.Width, are the primary monitor's.
+    static QPoint ScreenOrigin();
+    // The native window's geometry on the X screen.
+    QRect NativeGeometry() const { return box_.translated(bounds_.topLeft() + ScreenOrigin()); }
+    // Recomputes the box from the mask and the form's size; reshapes the window and keeps the
+    // pixels it already holds.
+    void UpdateBox();
+    // Brings the native window to NativeGeometry(); `before` is where it was.
+    void ApplyGeometry(const QRect& before);
+    // Whether the window is moved by its own X requests (Qt's xcb platform, window created).
+    bool OwnRequests() const;
+    // Creates the native window and notes the events Qt selected on it.
+    void EnsureNative();
+    bool MayRaise() const;
 
     IWindowClient* client_;
-    QImage image_;      // the form's picture, as far as it was handed over
-    QRegion copied_;    // the part of image_ that holds the form's pixels
+    QRect bounds_;       // the form's bounds, in screen pixels
+    QRegion region_;     // the form's mask, in form pixels (empty: none)
+    QRect box_;          // the part of the form the window covers, in form pixels
+    QImage image_;       // the window's copy of the form's picture over box_ (box_-sized)
+    QRegion copied_;     // the part of the box (form pixels) that holds the form's pixels
+    QSize formImageSize_;
+    bool x11_ = false;         // on Qt's xcb platform
+    bool translucent_ = false; // ARGB visual, transparent outside the mask
+    std::uint32_t nativeId_ = 0;
+    std::uint32_t qtEventMask_ = 0;
     int clientCalls_ = 0;
 };
 

@@ -26,9 +26,8 @@ QtWindowSystem& InstallQtWindowSystem(int& argc, char** argv) {
         return *installed;
     }
     // Only an X window may be placed by its program (Wayland forbids it): under a Wayland
-    // session with XWayland, ask for X.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    // session, ask for X (XWayland). XServerReachableOrExplain has checked that one answers.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
 
     // The application and the window system live as long as the process and are never
     // destroyed: after main returns, Qt's own globals may already be gone (a window deleted

@@ -14,8 +14,8 @@ namespace {
 // release, as with a move that a window manager runs.
 class DragFilter : public QObject {
 public:
-    DragFilter(QWidget* window, QEventLoop& loop, const std::function<void(QPoint)>& moved)
-        : window_(window), loop_(loop), moved_(moved), startWindow_(window->pos()), startCursor_(QCursor::pos()) {}
+    DragFilter(QWidget* window, QEventLoop& loop, QPoint start, const std::function<void(QPoint)>& moveTo)
+        : window_(window), loop_(loop), moveTo_(moveTo), startWindow_(start), at_(start), startCursor_(QCursor::pos()) {}
 
     bool eventFilter(QObject* receiver, QEvent* event) override {
         // The native window still sees everything, so Qt's own record of the pressed buttons
@@ -25,9 +25,9 @@ public:
             case QEvent::MouseMove: {
                 const QPoint cursor = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
                 const QPoint to = startWindow_ + (cursor - startCursor_);
-                if (window_ != nullptr && to != window_->pos()) {
-                    window_->move(to);
-                    if (moved_) moved_(to);
+                if (window_ != nullptr && to != at_) {
+                    at_ = to;
+                    moveTo_(to);
                 }
                 return true;
             }
@@ -45,18 +45,18 @@ public:
 private:
     QPointer<QWidget> window_;
     QEventLoop& loop_;
-    const std::function<void(QPoint)>& moved_;
-    QPoint startWindow_, startCursor_;
+    const std::function<void(QPoint)>& moveTo_;
+    QPoint startWindow_, at_, startCursor_;
 };
 
 }  // namespace
 
-void FollowPointerUntilRelease(QWidget* window, const std::function<void(QPoint)>& moved) {
+void FollowPointerUntilRelease(QWidget* window, QPoint start, const std::function<void(QPoint)>& moveTo) {
     if (window == nullptr || !window->isVisible()) return;
     if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
     QPointer<QWidget> guard(window);
     QEventLoop loop;
-    DragFilter filter(window, loop, moved);
+    DragFilter filter(window, loop, start, moveTo);
     qApp->installEventFilter(&filter);
     window->grabMouse();
     loop.exec();  // also ends when the application leaves its message loop

@@ -9,8 +9,9 @@ class QWidget;
 
 namespace platform {
 
-// Returns once the left button is released (at once when it is not held). `moved` hears each
-// new window position.
-void FollowPointerUntilRelease(QWidget* window, const std::function<void(QPoint)>& moved);
+// Returns once the left button is released (at once when it is not held). `window` holds the
+// pointer meanwhile; `moveTo` moves it to each new place, given from `start` (the window's
+// place when the drag began) and the pointer's travel.
+void FollowPointerUntilRelease(QWidget* window, QPoint start, const std::function<void(QPoint)>& moveTo);
 
 }  // namespace platform

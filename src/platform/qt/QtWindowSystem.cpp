@@ -88,8 +88,10 @@ void QtWindowSystem::SystemMove(HWND window) {
     if (form == nullptr || displayLost_) return;
     QPointer<FormWindow> guard(form);
     // The form hears each new place, so that its own idea of its position follows the drag.
-    FollowPointerUntilRelease(form, [guard](QPoint to) {
-        if (guard == nullptr || guard->Client() == nullptr) return;
+    FollowPointerUntilRelease(form, form->Bounds().topLeft(), [guard](QPoint to) {
+        if (guard == nullptr) return;
+        guard->MoveTo(to);
+        if (guard->Client() == nullptr) return;
         GuardedCall("window move", [&] { guard->Client()->WindowMoved(to.x(), to.y()); });
     });
 }
