@@ -2,8 +2,8 @@
 
 #include "app/CoolForm.h"
 #include "app/PiconeBarreTache.h"
-#include "vcl/FormClasses.h"
-#include "vcl/StandardClasses.h"
+#include "vcl/resource/FormClasses.h"
+#include "vcl/resource/StandardClasses.h"
 
 namespace {
 

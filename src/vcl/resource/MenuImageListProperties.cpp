@@ -1,9 +1,9 @@
 // Property tables of TPopupMenu, TMenuItem and TImageList.
-#include "vcl/FormClasses.h"
 #include "vcl/ImgList.h"
 #include "vcl/Menus.h"
-#include "vcl/PictureStreams.h"
-#include "vcl/StandardClasses.h"
+#include "vcl/resource/FormClasses.h"
+#include "vcl/resource/PictureStreams.h"
+#include "vcl/resource/StandardPropertyTables.h"
 
 void RegisterMenuAndImageListProperties() {
     RegisterPropertyOf<TPopupMenu>("TPopupMenu", "AutoPopup",

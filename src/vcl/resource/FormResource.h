@@ -21,8 +21,8 @@
 #include "rtl/DateUtils.h"
 #include "rtl/MathUtils.h"
 #include "rtl/SysUtils.h"
-#include "vcl/FormLexer.h"
 #include "vcl/NameCompare.h"
+#include "vcl/resource/FormLexer.h"
 
 // Deepest nesting of objects, lists and collections that a resource may use.
 constexpr int kMaxFormNesting = 64;
@@ -109,9 +109,3 @@ struct TFormObject {
 // Parses a whole resource: one root object and nothing after it but blanks and a final Ctrl-Z.
 // Malformed text raises EReadError naming the line.
 TFormObject ParseFormResource(const std::string& text);
-
-// EReadError "Ressource de fiche, ligne <line> : <what>".
-[[noreturn]] void RaiseFormError(int line, const std::string& what);
-
-// « text », the quoting of names in messages.
-std::string Quoted(const std::string& text);

@@ -1,9 +1,10 @@
 // Property tables of TShape, TImage, TTimer and TGauge.
 #include "vcl/ExtCtrls.h"
-#include "vcl/FormClasses.h"
 #include "vcl/Gauges.h"
-#include "vcl/PictureStreams.h"
-#include "vcl/StandardClasses.h"
+#include "vcl/resource/FormClasses.h"
+#include "vcl/resource/FormValueConversions.h"
+#include "vcl/resource/PictureStreams.h"
+#include "vcl/resource/StandardPropertyTables.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Property tables of TComponent, TControl and the form.
-#include "vcl/FormClasses.h"
 #include "vcl/Menus.h"
-#include "vcl/StandardClasses.h"
+#include "vcl/resource/FormClasses.h"
+#include "vcl/resource/FormValueConversions.h"
+#include "vcl/resource/StandardPropertyTables.h"
 
 namespace {
 // Accepted for compatibility with stored forms, without effect here.

@@ -1,7 +1,8 @@
 // Property table of TLabel.
-#include "vcl/FormClasses.h"
-#include "vcl/StandardClasses.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/resource/FormClasses.h"
+#include "vcl/resource/FormValueConversions.h"
+#include "vcl/resource/StandardPropertyTables.h"
 
 namespace {
 

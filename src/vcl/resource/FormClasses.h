@@ -10,8 +10,9 @@
 #include <variant>
 
 #include "rtl/SysUtils.h"
-#include "vcl/FormResource.h"
 #include "vcl/Forms.h"
+#include "vcl/Published.h"
+#include "vcl/resource/FormResource.h"
 
 using TComponentFactory = std::function<TComponent*(TComponent* owner)>;
 // Applies a plain value (number, string, identifier, set, binary data…).
