@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +65,10 @@ struct TFormValue {
     // An identifier among `names` (without regard to case), as its enumerator.
     template <typename E>
     E AsEnum(std::initializer_list<std::pair<const char*, E>> names) const {
+        return AsEnum(std::span(names.begin(), names.size()));
+    }
+    template <typename E>
+    E AsEnum(std::span<const std::pair<const char*, E>> names) const {
         const std::string& id = AsIdentifier();
         std::vector<std::string> allowed;
         for (const auto& [name, value] : names) {
