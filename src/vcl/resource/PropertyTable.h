@@ -123,6 +123,7 @@ public:
     template <typename Handler = void, typename Setter>
     PropertyTable& Event(const char* name, Setter set) {
         using E = std::conditional_t<std::is_void_v<Handler>, property_table_detail::SetterValueOf<Setter>, Handler>;
+        static_assert(!std::is_void_v<E>, "name the handler type: Event<TNotifyEvent>(...)");
         RegisterEvent(className_, name, [set](TComponent& c, const TMethod& method) {
             const E* handler = std::get_if<E>(&method);
             if (handler == nullptr) return false;
@@ -135,6 +136,8 @@ public:
     // Takes the name of another component of the form, of the class the setter takes a pointer to.
     template <typename Setter>
     PropertyTable& Reference(const char* name, Setter set) {
+        static_assert(std::is_pointer_v<property_table_detail::SetterValueOf<Setter>>,
+                      "a reference's setter takes a pointer to the component it refers to");
         using Target = std::remove_pointer_t<property_table_detail::SetterValueOf<Setter>>;
         RegisterReference(className_, name, [set](TComponent& c, TComponent* target) {
             auto* typed = dynamic_cast<Target*>(target);
