@@ -7,7 +7,7 @@
 #include <string>
 
 #include "rtl/SysUtils.h"
-#include "vcl/FormLoader.h"
+#include "vcl/resource/FormLoader.h"
 #include "vcl/Forms.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "vcl/FormResource.h"
+#include "vcl/resource/FormResource.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "form_test_data.h"
 #include "vcl/ExtCtrls.h"
-#include "vcl/FormLoader.h"
+#include "vcl/resource/FormLoader.h"
 #include "vcl/Gauges.h"
 #include "vcl/ImgList.h"
 #include "vcl/Menus.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "form_test_data.h"
-#include "vcl/PictureStreams.h"
+#include "vcl/resource/PictureStreams.h"
 #include "vcl/Streams.h"
 
 using namespace formdata;

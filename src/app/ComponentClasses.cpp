@@ -2,42 +2,31 @@
 
 #include "app/CoolForm.h"
 #include "app/PiconeBarreTache.h"
-#include "vcl/FormClasses.h"
-#include "vcl/StandardClasses.h"
+#include "vcl/resource/PropertyTable.h"
+#include "vcl/resource/StandardClasses.h"
 
 namespace {
 
 void RegisterCoolForm() {
     RegisterComponentClass("TCoolForm", [](TComponent* owner) { return new TCoolForm(owner); }, "TImage");
-    RegisterPropertyOf<TCoolForm>("TCoolForm", "Draggable", [](TCoolForm& c, const TFormValue& v) { c.Draggable = v.AsBoolean(); });
     // The position and size go through the component's own accessors, whatever their case.
-    RegisterPropertyOf<TCoolForm>("TCoolForm", "top", [](TCoolForm& c, const TFormValue& v) { c.ChangeTop(v.AsInteger()); });
-    RegisterPropertyOf<TCoolForm>("TCoolForm", "left", [](TCoolForm& c, const TFormValue& v) { c.ChangeLeft(v.AsInteger()); });
-    RegisterPropertyOf<TCoolForm>("TCoolForm", "width", [](TCoolForm& c, const TFormValue& v) { c.ChangeWidth(v.AsInteger()); });
-    RegisterPropertyOf<TCoolForm>("TCoolForm", "height", [](TCoolForm& c, const TFormValue& v) { c.ChangeHeight(v.AsInteger()); });
+    PropertyTable<TCoolForm>("TCoolForm")
+        .Boolean("Draggable", &TCoolForm::Draggable)
+        .Integer("top", &TCoolForm::ChangeTop)
+        .Integer("left", &TCoolForm::ChangeLeft)
+        .Integer("width", &TCoolForm::ChangeWidth)
+        .Integer("height", &TCoolForm::ChangeHeight);
 }
 
 void RegisterPiconeBarreTache() {
     RegisterComponentClass("TPiconeBarreTache", [](TComponent* owner) { return new TPiconeBarreTache(owner); });
-    RegisterReference("TPiconeBarreTache", "MenuPop", [](TComponent& c, TComponent* target) {
-        auto* menu = dynamic_cast<TPopupMenu*>(target);
-        if (target != nullptr && menu == nullptr) return false;
-        CastForProperty<TPiconeBarreTache>(c).SetMenuPop(menu);
-        return true;
-    });
-    RegisterPropertyOf<TPiconeBarreTache>("TPiconeBarreTache", "ReduireSiFin",
-                                          [](TPiconeBarreTache& c, const TFormValue& v) { c.SetReduireSiFin(v.AsBoolean()); });
-    RegisterPropertyOf<TPiconeBarreTache>("TPiconeBarreTache", "PetiteIconeVisible", [](TPiconeBarreTache& c, const TFormValue& v) {
-        c.SetPetiteIconeVisible(v.AsBoolean());
-    });
-    RegisterPropertyOf<TPiconeBarreTache>("TPiconeBarreTache", "GrandeIconeVisible", [](TPiconeBarreTache& c, const TFormValue& v) {
-        c.SetGrandeIconeVisible(v.AsBoolean());
-    });
-    RegisterPropertyOf<TPiconeBarreTache>("TPiconeBarreTache", "ApplicationCachee", [](TPiconeBarreTache& c, const TFormValue& v) {
-        c.SetApplicationCachee(v.AsBoolean());
-    });
-    RegisterPropertyOf<TPiconeBarreTache>("TPiconeBarreTache", "Hint",
-                                          [](TPiconeBarreTache& c, const TFormValue& v) { c.SetHint(v.AsString()); });
+    PropertyTable<TPiconeBarreTache>("TPiconeBarreTache")
+        .Reference("MenuPop", &TPiconeBarreTache::SetMenuPop)
+        .Boolean("ReduireSiFin", &TPiconeBarreTache::SetReduireSiFin)
+        .Boolean("PetiteIconeVisible", &TPiconeBarreTache::SetPetiteIconeVisible)
+        .Boolean("GrandeIconeVisible", &TPiconeBarreTache::SetGrandeIconeVisible)
+        .Boolean("ApplicationCachee", &TPiconeBarreTache::SetApplicationCachee)
+        .String("Hint", &TPiconeBarreTache::SetHint);
 }
 
 }  // namespace

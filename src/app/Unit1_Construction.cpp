@@ -2,7 +2,7 @@
 #include "app/ComponentClasses.h"
 #include "app/Resources.h"
 #include "app/Unit1.h"
-#include "vcl/FormLoader.h"
+#include "vcl/resource/FormLoader.h"
 
 TForm1::TForm1(TComponent* owner) : TForm(owner) {
     RegisterApplicationClasses();

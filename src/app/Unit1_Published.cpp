@@ -2,6 +2,7 @@
 #include "app/CoolForm.h"
 #include "app/PiconeBarreTache.h"
 #include "app/Unit1.h"
+#include "vcl/Published.h"
 
 namespace {
 template <typename T>

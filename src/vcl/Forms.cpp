@@ -8,6 +8,7 @@
 #include "platform/Shell.h"
 #include "rtl/SysUtils.h"
 #include "vcl/Menus.h"
+#include "vcl/Published.h"
 
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;

@@ -5,10 +5,8 @@
 #include <QRegion>
 #include <exception>
 #include <memory>
-#include <map>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "platform/Windows.h"
 #include "vcl/Controls.h"
@@ -21,13 +19,8 @@ enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 
-// A form's published members, by name: the handlers a form resource binds to events, and the
-// fields that receive the components it creates.
-using TMethod = std::variant<TNotifyEvent, TCloseEvent, TMouseMoveEvent>;
-struct TPublished {
-    std::map<std::string, TMethod> Methods;
-    std::map<std::string, std::function<bool(TComponent*)>> Fields;  // false: wrong class
-};
+// The members a form resource may name (vcl/Published.h).
+struct TPublished;
 
 class TCustomForm : public TWinControl, private platform::IWindowClient {
 public:

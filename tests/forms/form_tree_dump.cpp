@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "vcl/FormResource.h"
+#include "vcl/resource/FormResource.h"
 
 namespace {
 

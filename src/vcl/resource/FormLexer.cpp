@@ -1,4 +1,4 @@
-#include "vcl/FormLexer.h"
+#include "vcl/resource/FormLexer.h"
 
 #include <array>
 #include <charconv>
@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "vcl/FormResource.h"
+#include "vcl/NameCompare.h"
+#include "vcl/resource/FormErrors.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,8 +22,8 @@
 #include "rtl/DateUtils.h"
 #include "rtl/MathUtils.h"
 #include "rtl/SysUtils.h"
-#include "vcl/FormLexer.h"
 #include "vcl/NameCompare.h"
+#include "vcl/resource/FormLexer.h"
 
 // Deepest nesting of objects, lists and collections that a resource may use.
 constexpr int kMaxFormNesting = 64;
@@ -64,6 +65,10 @@ struct TFormValue {
     // An identifier among `names` (without regard to case), as its enumerator.
     template <typename E>
     E AsEnum(std::initializer_list<std::pair<const char*, E>> names) const {
+        return AsEnum(std::span(names.begin(), names.size()));
+    }
+    template <typename E>
+    E AsEnum(std::span<const std::pair<const char*, E>> names) const {
         const std::string& id = AsIdentifier();
         std::vector<std::string> allowed;
         for (const auto& [name, value] : names) {
@@ -109,9 +114,3 @@ struct TFormObject {
 // Parses a whole resource: one root object and nothing after it but blanks and a final Ctrl-Z.
 // Malformed text raises EReadError naming the line.
 TFormObject ParseFormResource(const std::string& text);
-
-// EReadError "Ressource de fiche, ligne <line> : <what>".
-[[noreturn]] void RaiseFormError(int line, const std::string& what);
-
-// « text », the quoting of names in messages.
-std::string Quoted(const std::string& text);

@@ -6,12 +6,10 @@
 
 #include <functional>
 #include <string>
-#include <typeinfo>
-#include <variant>
 
-#include "rtl/SysUtils.h"
-#include "vcl/FormResource.h"
 #include "vcl/Forms.h"
+#include "vcl/Published.h"
+#include "vcl/resource/FormResource.h"
 
 using TComponentFactory = std::function<TComponent*(TComponent* owner)>;
 // Applies a plain value (number, string, identifier, set, binary data…).
@@ -45,39 +43,3 @@ struct TPropertyEntry {
 };
 // Looks along the class's chain of parents; null when no class of the chain has the property.
 const TPropertyEntry* FindProperty(const std::string& className, const std::string& propertyName);
-
-// Typed registration: the component is cast to T before the setter sees it.
-template <typename T>
-T& CastForProperty(TComponent& component) {
-    auto* typed = dynamic_cast<T*>(&component);
-    if (typed == nullptr)
-        throw EReadError("le composant n'est pas de la classe qui déclare cette propriété");
-    return *typed;
-}
-
-template <typename T, typename F>
-void RegisterPropertyOf(const std::string& className, const std::string& propertyName, F set) {
-    RegisterProperty(className, propertyName,
-                     [set](TComponent& c, const TFormValue& v) { set(CastForProperty<T>(c), v); });
-}
-
-// `Event` is the handler type the event takes (TNotifyEvent, TCloseEvent, TMouseMoveEvent).
-template <typename T, typename Event, typename F>
-void RegisterEventOf(const std::string& className, const std::string& eventName, F bind) {
-    RegisterEvent(className, eventName, [bind](TComponent& c, const TMethod& method) {
-        const Event* handler = std::get_if<Event>(&method);
-        if (handler == nullptr) return false;
-        bind(CastForProperty<T>(c), *handler);
-        return true;
-    });
-}
-
-template <typename T, typename Target, typename F>
-void RegisterReferenceOf(const std::string& className, const std::string& propertyName, F set) {
-    RegisterReference(className, propertyName, [set](TComponent& c, TComponent* target) {
-        auto* typed = dynamic_cast<Target*>(target);
-        if (typed == nullptr) return false;
-        set(CastForProperty<T>(c), typed);
-        return true;
-    });
-}

@@ -1,15 +1,10 @@
-#include "vcl/FormResource.h"
+#include "vcl/resource/FormResource.h"
 
 #include <cmath>
 #include <limits>
 
-#include "vcl/FormLexer.h"
-
-std::string Quoted(const std::string& text) { return "« " + text + " »"; }
-
-void RaiseFormError(int line, const std::string& what) {
-    throw EReadError("Ressource de fiche, ligne " + std::to_string(line) + " : " + what);
-}
+#include "vcl/resource/FormErrors.h"
+#include "vcl/resource/FormLexer.h"
 
 // ---- Typed reads of values ----
 

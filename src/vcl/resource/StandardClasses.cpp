@@ -1,13 +1,12 @@
-#include "vcl/StandardClasses.h"
-
-#include <utility>
+#include "vcl/resource/StandardClasses.h"
 
 #include "vcl/ExtCtrls.h"
-#include "vcl/FormClasses.h"
 #include "vcl/Gauges.h"
 #include "vcl/ImgList.h"
 #include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
+#include "vcl/resource/FormClasses.h"
+#include "vcl/resource/StandardPropertyTables.h"
 
 namespace {
 
@@ -34,17 +33,4 @@ void RegisterStandardClasses() {
     RegisterStdCtrlsProperties();
     RegisterExtCtrlsProperties();
     RegisterMenuAndImageListProperties();
-}
-
-TColor ColorFromFormValue(const TFormValue& value) {
-    if (value.Kind == TFormValueKind::Integer) return value.AsInteger();
-    static const std::pair<const char*, TColor> names[] = {
-        {"clBlack", clBlack}, {"clRed", clRed},     {"clGreen", clGreen}, {"clYellow", clYellow},
-        {"clLime", clLime},   {"clWhite", clWhite}, {"clNone", clNone},   {"clCaptionText", clCaptionText},
-        {"clWindowText", clWindowText}, {"clBtnFace", clBtnFace},
-    };
-    const std::string& name = value.AsIdentifier();
-    for (const auto& [known, color] : names)
-        if (SameName(name, known)) return color;
-    throw EReadError("couleur inconnue " + Quoted(name));
 }

@@ -1,4 +1,4 @@
-#include "vcl/PictureStreams.h"
+#include "vcl/resource/PictureStreams.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "vcl/FormLoader.h"
+#include "vcl/resource/FormLoader.h"
 
 #include <exception>
 #include <utility>
@@ -6,6 +6,7 @@
 #include "vcl/Menus.h"
 #include "vcl/NameCompare.h"
 #include "vcl/Streams.h"
+#include "vcl/resource/FormErrors.h"
 
 namespace {
 

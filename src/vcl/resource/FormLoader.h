@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "vcl/FormClasses.h"
 #include "vcl/Forms.h"
-#include "vcl/StandardClasses.h"
+#include "vcl/resource/FormClasses.h"
+#include "vcl/resource/StandardClasses.h"
 
 struct TFormLoadResult {
     // The root's Visible. The form is not shown while it is read (it would appear before it is

@@ -1,4 +1,4 @@
-#include "vcl/FormClasses.h"
+#include "vcl/resource/FormClasses.h"
 
 #include <map>
 
