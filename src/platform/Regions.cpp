@@ -1,7 +1,8 @@
 #include "platform/Regions.h"
 
-#include <cstring>
 #include <map>
+
+#include "rtl/LittleEndian.h"
 
 namespace platform {
 namespace {
@@ -18,16 +19,11 @@ std::map<HRGN, RegionEntry>& table() {
 HRGN nextRegion = 0x3000;
 
 std::int32_t readI32(const std::uint8_t* p) {
-    std::uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
-    std::int32_t out;
-    std::memcpy(&out, &v, 4);
-    return out;
+    return static_cast<std::int32_t>(LoadLittleEndian32(p));
 }
 
 void writeI32(std::uint8_t* p, std::int32_t value) {
-    std::uint32_t v;
-    std::memcpy(&v, &value, 4);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    StoreLittleEndian32(p, static_cast<std::uint32_t>(value));
 }
 
 }  // namespace
