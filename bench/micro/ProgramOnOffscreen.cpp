@@ -11,7 +11,7 @@
 #include "app/CoolForm.h"
 #include "app/Resources.h"
 #include "app/Unit1.h"
-#include "platform/Services.h"
+#include "platform/linux/LinuxServices.h"
 #include "platform/qt/QtWindowSystem.h"
 
 namespace bench {

@@ -2,7 +2,7 @@
 // the application icon), then the application creates the main window and runs.
 #include "app/Resources.h"
 #include "app/Unit1.h"
-#include "platform/Services.h"
+#include "platform/linux/LinuxServices.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/XServerCheck.h"
 
