@@ -32,7 +32,7 @@ ProgramOnOffscreen::ProgramOnOffscreen(int& argc, char** argv) {
     platform::InstallLinuxServices();
     platform::InstallQtWindowSystem(argc, argv);
     auto* application = new TApplication;
-    application->Icon()->SetImage(MainIcon(16));
+    application->Icon()->LoadFromIconFile(MainIconFile(), 16);
     Application->Initialize();
     Application->CreateForm(Form1);
     Form1->Timer1->SetEnabled(false);
