@@ -56,7 +56,7 @@ protected:
         SetNowProvider([] { return EncodeDateTime(2026, 12, 17, 9, 5, 3, 0); });
         ReinitialiserEtatUnite();
         app = std::make_unique<TApplication>();
-        app->Icon()->SetImage(MainIcon(16));
+        app->Icon()->LoadFromIconFile(MainIconFile(), 16);
         app->OnErrorReported = [this](const std::string& m) { errors.push_back(m); };
         app->OnEndSession = [] { TerminaisonParLeSysteme(); };
     }

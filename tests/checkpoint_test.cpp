@@ -29,7 +29,7 @@ protected:
         Form1 = nullptr;
         ReinitialiserEtatUnite();
         app = std::make_unique<TApplication>();
-        app->Icon()->SetImage(MainIcon(16));
+        app->Icon()->LoadFromIconFile(MainIconFile(), 16);
         app->OnErrorReported = [this](const std::string& m) { errors.push_back(m); };
         CreateForm();
     }

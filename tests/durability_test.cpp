@@ -557,9 +557,13 @@ TEST_F(DurabilityTest, QuittingWithSecondsNotYetWrittenKeepsThem) {
         const InjectedFault fault(Step::Rename, ENOSPC);
         Ticks(false, 1);
     }
+    ASSERT_FALSE(Application->Terminated());
+    errors.clear();
     Application->Dispatch([] { Form1->Quitter1Click(Form1->Quitter1); });
-    EXPECT_TRUE(!Application->Terminated() || ReadLog() == LogWithTotal(kDate, 3600 + 10 + kConnectedTicks))
-        << "ended with the log at " << ReadLog();
+    // The fault is gone, so the retry at "Quitter" succeeds: the program ends, with the seconds.
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(ReadLog(), LogWithTotal(kDate, 3600 + 10 + kConnectedTicks));
 }
 
 }  // namespace

@@ -27,20 +27,21 @@ TEST_F(LogStartupTest, StartedAtMidnightTheDateHasNoTime) {
 
 TEST_F(LogStartupTest, MalformedLogsEndStartUpWithTheConversionError) {
     struct Case {
+        const char* name;
         const char* content;
         const char* error;  // null: no error
         std::int32_t heures;
     };
     const Case cases[] = {
-        {"", "'' n'est pas une valeur entière correcte", 0},
-        {"17/12/2026 09:05:03\r\n", "'' n'est pas une valeur entière correcte", 0},
-        {"d\r\nabc\r\n", "'abc' n'est pas une valeur entière correcte", 0},
-        {"d\r\n42 \r\n", "'42 ' n'est pas une valeur entière correcte", 0},
-        {"d\n 7200\n", nullptr, 2},
-        {"d\r\n$1C20\r\n", nullptr, 2},
+        {"empty file", "", "'' n'est pas une valeur entière correcte", 0},
+        {"date only", "17/12/2026 09:05:03\r\n", "'' n'est pas une valeur entière correcte", 0},
+        {"letters for a total", "d\r\nabc\r\n", "'abc' n'est pas une valeur entière correcte", 0},
+        {"trailing space", "d\r\n42 \r\n", "'42 ' n'est pas une valeur entière correcte", 0},
+        {"bare line feeds, leading space", "d\n 7200\n", nullptr, 2},
+        {"hexadecimal total", "d\r\n$1C20\r\n", nullptr, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.content);
+        SCOPED_TRACE(c.name);
         errors.clear();
         ReinitialiserEtatUnite();
         WriteLog(c.content);
@@ -66,17 +67,18 @@ TEST_F(LogStartupTest, MalformedLogsEndStartUpWithTheConversionError) {
 
 TEST_F(LogStartupTest, ATotalDamagedByControlBytesIsRefusedAndNamedWholeInTheErrorBox) {
     struct Case {
+        const char* name;
         std::string total;  // line 2 as the file holds it
         std::string shown;  // the text between the quotes of the error box
     };
     const Case cases[] = {
-        {"\t42", "\t42"},                              // a tab is not a space
-        {std::string("1\0", 2), "1\\0"},              // a NUL byte, as a crash may leave one
-        {std::string("\0\0" "7\0", 4), "\\0\\0" "7\\0"},
-        {"0x1F", "0x1F"},                               // only "$" introduces hexadecimal
+        {"tab", "\t42", "\t42"},  // a tab is not a space
+        {"NUL byte at the end", std::string("1\0", 2), "1\\0"},  // a NUL byte, as a crash may leave one
+        {"NUL bytes around a digit", std::string("\0\0" "7\0", 4), "\\0\\0" "7\\0"},
+        {"C hexadecimal prefix", "0x1F", "0x1F"},  // only "$" introduces hexadecimal
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.shown);
+        SCOPED_TRACE(c.name);
         errors.clear();
         windows.MessageBoxes.clear();
         ReinitialiserEtatUnite();

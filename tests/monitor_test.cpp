@@ -106,20 +106,21 @@ TEST_F(MonitorTest, TrayFramesRunOnAcrossConnections) {
 
 TEST_F(MonitorTest, SplitAndDisplayTexts) {
     struct Case {
+        const char* name;
         std::int32_t total;
         const char* date;
         const char* connected;
         const char* disconnected;
     };
     const Case cases[] = {
-        {3661, "D", "1h1m1s, depuis D", "1h1m1s, depuis D"},
-        {0, "D", "0h0m0s, depuis D", "0h0m0s, depuis D"},
-        {-3700, "D", "-1h-1m-40s, depuis D", "-1h-1m-40s, depuis D"},
-        {59, "", "0h0m59s, depuis ", "0h0m59s, depuis"},
-        {7200, "D  ", "2h0m0s, depuis D  ", "2h0m0s, depuis D"},
+        {"hours, minutes and seconds", 3661, "D", "1h1m1s, depuis D", "1h1m1s, depuis D"},
+        {"zero", 0, "D", "0h0m0s, depuis D", "0h0m0s, depuis D"},
+        {"negative total", -3700, "D", "-1h-1m-40s, depuis D", "-1h-1m-40s, depuis D"},
+        {"empty date", 59, "", "0h0m59s, depuis ", "0h0m59s, depuis"},
+        {"date with trailing spaces", 7200, "D  ", "2h0m0s, depuis D  ", "2h0m0s, depuis D"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.total);
+        SCOPED_TRACE(c.name);
         DecouperTotal(c.total);
         DateDebut = c.date;
         Ticks(true, 1);
@@ -160,16 +161,33 @@ TEST_F(MonitorTest, AccountingThatFailsIsRetriedAndAddsTheSecondsOnce) {
     EXPECT_EQ(Form1->Label8->Caption(), "Déconnecté");
 }
 
-TEST_F(MonitorTest, AStoredTotalThatNoLongerConvertsKeepsTheSecondsForLater) {
-    Ticks(true, 1);
-    WriteLog("01/01/2026 08:00:00\r\n12a\r\n");
-    Ticks(false, 1);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "'12a' n'est pas une valeur entière correcte");
-    EXPECT_EQ(SecondesConnexion, 11);
-    WriteLog("x\r\n1\r\n");
-    Ticks(false, 1);
-    EXPECT_EQ(ReadLog(), "x\r\n12\r\n");
+// A stored total the end of a connection cannot add to: the error is reported, the file is left
+// as it is, and the seconds wait for a later end that can add them.
+TEST_F(MonitorTest, AStoredTotalThatCannotBeAddedToIsReportedAndKeepsTheSecondsForLater) {
+    struct Case {
+        const char* name;
+        const char* log;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"total no longer an integer", "01/01/2026 08:00:00\r\n12a\r\n", "'12a' n'est pas une valeur entière correcte"},
+        {"total overflows", "d\r\n2147483640\r\n", "Débordement d'entier"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        Ticks(true, 1);
+        WriteLog(c.log);
+        Ticks(false, 1);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], c.error);
+        EXPECT_EQ(ReadLog(), c.log);
+        EXPECT_EQ(SecondesConnexion, 11);
+        WriteLog("x\r\n1\r\n");
+        Ticks(false, 1);
+        EXPECT_EQ(errors.size(), 1u);
+        EXPECT_EQ(ReadLog(), "x\r\n12\r\n");
+    }
 }
 
 TEST_F(MonitorTest, ALogOfMoreThanTwoLinesIsRewrittenAsTwo) {
@@ -177,16 +195,6 @@ TEST_F(MonitorTest, ALogOfMoreThanTwoLinesIsRewrittenAsTwo) {
     Ticks(true, 1);
     Ticks(false, 1);
     EXPECT_EQ(ReadLog(), "d\r\n16\r\n");
-}
-
-TEST_F(MonitorTest, OverflowOfTheStoredTotalIsReportedAndNothingIsLost) {
-    Ticks(true, 1);
-    WriteLog("d\r\n2147483640\r\n");
-    Ticks(false, 1);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Débordement d'entier");
-    EXPECT_EQ(ReadLog(), "d\r\n2147483640\r\n");
-    EXPECT_EQ(SecondesConnexion, 11);
 }
 
 TEST_F(MonitorTest, AnErrorBoxFromATickLeavesBothTimersTicking) {

@@ -119,26 +119,28 @@ TEST_F(DialUpStatsRegistryTest, UnreadableCounterCountsZero) {
 
 TEST_F(DialUpStatsRegistryTest, ConnectSpeedInKilobits) {
     struct Case {
+        const char* Name;
         const char* Speed;  // nullptr: no speed file
         Bytes Expected;
     };
     const Case cases[] = {
-        {nullptr, {0, 0, 0, 0}},
-        {"-1", {0, 0, 0, 0}},  // what drivers that know no speed report
-        {"0", {0, 0, 0, 0}},
-        {"fast", {0, 0, 0, 0}},
-        {"1", {0xE8, 0x03, 0, 0}},
-        {"10000", {0x80, 0x96, 0x98, 0x00}},
-        {"4294967", {0xD8, 0xFE, 0xFF, 0xFF}},  // the largest that fits after * 1000
-        {"4294968", {0xFF, 0xFF, 0xFF, 0xFF}},  // clamped
-        {"99999999999999999999", {0, 0, 0, 0}},  // not a 64-bit number
+        {"no speed file", nullptr, {0, 0, 0, 0}},
+        {"speed unknown to the driver", "-1", {0, 0, 0, 0}},
+        {"zero", "0", {0, 0, 0, 0}},
+        {"not a number", "fast", {0, 0, 0, 0}},
+        {"one megabit", "1", {0xE8, 0x03, 0, 0}},
+        {"ten gigabits", "10000", {0x80, 0x96, 0x98, 0x00}},
+        {"the largest that fits after * 1000", "4294967", {0xD8, 0xFE, 0xFF, 0xFF}},
+        {"clamped", "4294968", {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"not a 64-bit number", "99999999999999999999", {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
         TempTree local;
         AddPpp(local, "ppp0", "0", "0");
         if (c.Speed != nullptr) local.Write("sys/class/net/ppp0/speed", std::string(c.Speed) + "\n");
         DialUpStatsRegistry stats(local.Root() + "/sys");
-        EXPECT_EQ(Read(stats, kSpeed), c.Expected) << (c.Speed ? c.Speed : "no file");
+        EXPECT_EQ(Read(stats, kSpeed), c.Expected);
     }
 }
 

@@ -23,20 +23,23 @@ TEST_F(WindowMotionTest, StartsAtTheTopLeftWithOnlyThePointerInView) {
 
 TEST_F(WindowMotionTest, CrawlsOnePixelPerTickAndWrapsPastTheSecondLinesWidth) {
     struct Case {
+        const char* name;
         int left;
         int after;
     };
     const Case cases[] = {
-        {0, 1},
-        {800 - 236, 800 - 235},  // the last position before the wrap
-        {800 - 235, 0},          // one more pixel passes the limit: back to 0 in the same tick
-        {5000, 0},               // dragged beyond the limit
-        {-30, -29},              // dragged past the left edge
+        {"from the left edge", 0, 1},
+        {"the last position before the wrap", 800 - 236, 800 - 235},
+        // One more pixel passes the limit: back to 0 in the same tick.
+        {"the wrap", 800 - 235, 0},
+        {"dragged beyond the limit", 5000, 0},
+        {"dragged past the left edge", -30, -29},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Form1->SetLeft(c.left);
         Step();
-        EXPECT_EQ(Form1->Left(), c.after) << c.left;
+        EXPECT_EQ(Form1->Left(), c.after);
     }
     EXPECT_TRUE(errors.empty());
 }

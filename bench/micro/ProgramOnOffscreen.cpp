@@ -11,7 +11,7 @@
 #include "app/CoolForm.h"
 #include "app/Resources.h"
 #include "app/Unit1.h"
-#include "platform/Services.h"
+#include "platform/linux/LinuxServices.h"
 #include "platform/qt/QtWindowSystem.h"
 
 namespace bench {
@@ -32,7 +32,7 @@ ProgramOnOffscreen::ProgramOnOffscreen(int& argc, char** argv) {
     platform::InstallLinuxServices();
     platform::InstallQtWindowSystem(argc, argv);
     auto* application = new TApplication;
-    application->Icon()->SetImage(MainIcon(16));
+    application->Icon()->LoadFromIconFile(MainIconFile(), 16);
     Application->Initialize();
     Application->CreateForm(Form1);
     Form1->Timer1->SetEnabled(false);

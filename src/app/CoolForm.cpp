@@ -5,33 +5,33 @@
 #include "rtl/SysUtils.h"
 #include "vcl/Forms.h"
 
-TCoolForm::TCoolForm(TComponent* owner) : TImage(owner), FMask(new TRegionType) {
+TCoolForm::TCoolForm(TComponent* owner) : TImage(owner), mask_(new TRegionType) {
     SetAlign(TAlign::alClient);
-    FMask->Owner = this;
+    mask_->Owner = this;
     // Replaces the image's own reaction: a new picture drops the region instead of repainting.
     Picture()->OnChange = [this](TObject* s) { PictureChange(s); };
     Draggable = true;
 }
 
 TCoolForm::~TCoolForm() {
-    FRegionData.reset();
+    regionData_.reset();
     ForgetRegion();
-    delete FMask;
+    delete mask_;
 }
 
 void TCoolForm::ForgetRegion() {
     // A region handed to a window belongs to the window system: only our own is deleted.
-    if (FMask->Handle != 0 && ownsRegion_) platform::DeleteObject(FMask->Handle);
-    FMask->Handle = 0;
+    if (mask_->Handle != 0 && ownsRegion_) platform::DeleteObject(mask_->Handle);
+    mask_->Handle = 0;
     ownsRegion_ = false;
 }
 
 void TCoolForm::SetMask(TRegionType* value) {
-    if (value == nullptr || value == FMask) return;
+    if (value == nullptr || value == mask_) return;
     ForgetRegion();
-    delete FMask;
-    FMask = value;
-    FMask->Owner = this;
+    delete mask_;
+    mask_ = value;
+    mask_->Owner = this;
     ownsRegion_ = false;  // a handle that came with the holder is not applied, nor ours to delete
 }
 
@@ -53,34 +53,34 @@ void TCoolForm::ReadMask(TStream& stream) {
         throw EReadError("Masque de région incorrect : " + IntToStr(size) + " octets annoncés, " +
                          IntToStr(static_cast<std::int32_t>(stream.Size() - stream.Position())) + " présents");
     // A second read replaces the first.
-    FRegionData.reset();
+    regionData_.reset();
     ForgetRegion();
-    FRegionSize = size;
+    regionSize_ = size;
     if (size == 0) return;
-    FRegionData = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(size));
-    stream.ReadBuffer(FRegionData.get(), size);
-    FMask->Handle = platform::ExtCreateRegion(nullptr, static_cast<std::uint32_t>(size), FRegionData.get());
-    ownsRegion_ = FMask->Handle != 0;
-    if (!Designing() && FMask->Handle != 0 && Parent() != nullptr) {
-        platform::SetWindowRgn(Parent()->Handle(), FMask->Handle, true);
+    regionData_ = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(size));
+    stream.ReadBuffer(regionData_.get(), size);
+    mask_->Handle = platform::ExtCreateRegion(nullptr, static_cast<std::uint32_t>(size), regionData_.get());
+    ownsRegion_ = mask_->Handle != 0;
+    if (!Designing() && mask_->Handle != 0 && Parent() != nullptr) {
+        platform::SetWindowRgn(Parent()->Handle(), mask_->Handle, true);
         ownsRegion_ = false;
     }
 }
 
 void TCoolForm::WriteMask(TStream& stream) {
-    if (FMask->Handle == 0) {
+    if (mask_->Handle == 0) {
         WriteInt32(stream, 0);
         return;
     }
     if (!ownsRegion_) {
         // The window system owns the region now: write back the bytes that were read.
-        WriteInt32(stream, FRegionSize);
-        if (FRegionSize > 0) stream.WriteBuffer(FRegionData.get(), FRegionSize);
+        WriteInt32(stream, regionSize_);
+        if (regionSize_ > 0) stream.WriteBuffer(regionData_.get(), regionSize_);
         return;
     }
-    const std::uint32_t size = platform::GetRegionData(FMask->Handle, 0, nullptr);
+    const std::uint32_t size = platform::GetRegionData(mask_->Handle, 0, nullptr);
     auto bytes = std::make_unique<std::uint8_t[]>(size);
-    platform::GetRegionData(FMask->Handle, size, bytes.get());
+    platform::GetRegionData(mask_->Handle, size, bytes.get());
     WriteInt32(stream, static_cast<std::int32_t>(size));
     stream.WriteBuffer(bytes.get(), static_cast<int>(size));
 }
@@ -88,7 +88,7 @@ void TCoolForm::WriteMask(TStream& stream) {
 void TCoolForm::PictureChange(TObject*) {
     if (Parent() != nullptr) Picture()->Bitmap();  // any other graphic becomes an empty bitmap
     // The window keeps its outline; the component just forgets the region.
-    if (FMask->Handle != 0) ForgetRegion();
+    if (mask_->Handle != 0) ForgetRegion();
 }
 
 void TCoolForm::SetParent(TWinControl* parent) {

@@ -23,7 +23,7 @@ public:
     explicit TCoolForm(TComponent* owner);
     ~TCoolForm() override;
 
-    TRegionType* Mask() const { return FMask; }
+    TRegionType* Mask() const { return mask_; }
     // A null holder is ignored; otherwise the component takes the holder (and frees it).
     void SetMask(TRegionType* value);
     bool Draggable = true;
@@ -43,15 +43,15 @@ public:
     void WndProc(TMessage& message) override;
 
     // Whether the region in the holder is still the component's (not yet handed to a window).
-    bool OwnsRegion() const { return FMask->Handle != 0 && ownsRegion_; }
-    std::int32_t RegionSize() const { return FRegionSize; }
+    bool OwnsRegion() const { return mask_->Handle != 0 && ownsRegion_; }
+    std::int32_t RegionSize() const { return regionSize_; }
 
 private:
     void PictureChange(TObject* sender);
     void ForgetRegion();
 
-    TRegionType* FMask;
-    std::unique_ptr<std::uint8_t[]> FRegionData;
-    std::int32_t FRegionSize = 0;
+    TRegionType* mask_;
+    std::unique_ptr<std::uint8_t[]> regionData_;
+    std::int32_t regionSize_ = 0;
     bool ownsRegion_ = false;
 };

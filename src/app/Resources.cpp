@@ -1,8 +1,5 @@
 #include "app/Resources.h"
 
-#include <QByteArray>
-
-#include "platform/Icons.h"
 #include "rtl/SysUtils.h"
 
 extern const unsigned char lignoscope_form_tform1[];
@@ -15,8 +12,6 @@ std::string FormResourceText(const std::string& name) {
     return std::string(reinterpret_cast<const char*>(lignoscope_form_tform1), lignoscope_form_tform1_size);
 }
 
-QImage MainIcon(int size) {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(lignoscope_mainicon),
-                                                     static_cast<qsizetype>(lignoscope_mainicon_size));
-    return platform::ReadIconFile(bytes, size).convertToFormat(QImage::Format_ARGB32);
+std::string_view MainIconFile() {
+    return std::string_view(reinterpret_cast<const char*>(lignoscope_mainicon), lignoscope_mainicon_size);
 }

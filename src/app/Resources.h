@@ -2,10 +2,10 @@
 // application icon.
 #pragma once
 
-#include <QImage>
 #include <string>
+#include <string_view>
 
 // The text of a form resource by name ("TFORM1"); raises Exception for an unknown name.
 std::string FormResourceText(const std::string& name);
-// The application icon at the size closest to `size` pixels.
-QImage MainIcon(int size);
+// The application icon's file (.ico, several sizes), for TIcon::LoadFromIconFile.
+std::string_view MainIconFile();

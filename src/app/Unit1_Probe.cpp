@@ -18,16 +18,15 @@ void DeterminerTypeOS() {
 }
 
 namespace {
-// The remote-access read of the older systems. Its outcome plays no part in the answer, but a
-// value of the wrong type still raises the registry's data-type error before the query.
+// The remote-access read of the older systems. What it reads plays no part in the answer, so it
+// is not decoded, but a value of the wrong type still raises the registry's data-type error
+// before the query.
 void LireAccesDistant() {
     auto registre = std::make_unique<TRegistry>();
     registre->SetRootKey(HKEY_LOCAL_MACHINE);
     if (!registre->OpenKey("System\\CurrentControlSet\\Services\\RemoteAccess", false)) return;
     std::array<std::uint8_t, 16> tampon{};
     registre->ReadBinaryData("Remote Connection", tampon.data(), static_cast<int>(tampon.size()));
-    const std::uint32_t valeur = tampon[0] | (tampon[1] << 8) | (tampon[2] << 16) | (std::uint32_t(tampon[3]) << 24);
-    [[maybe_unused]] const bool connexionDistante = valeur == 1;
 }
 }  // namespace
 

@@ -2,7 +2,7 @@
 // the application icon), then the application creates the main window and runs.
 #include "app/Resources.h"
 #include "app/Unit1.h"
-#include "platform/Services.h"
+#include "platform/linux/LinuxServices.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/XServerCheck.h"
 
@@ -18,9 +18,9 @@ int main(int argc, char** argv) {
     platform::InstallLinuxServices();
     platform::QtWindowSystem& windows = platform::InstallQtWindowSystem(argc, argv);
     TApplication application;
-    application.Icon()->SetImage(MainIcon(16));
+    application.Icon()->LoadFromIconFile(MainIconFile(), 16);
     // The tray hands this name along with the pixels to hosts that draw theme icons.
-    windows.NameTrayThemeIcon(MainIcon(16), QString::fromLatin1(kThemeIconName));
+    windows.NameTrayThemeIcon(application.Icon()->Image(), QString::fromLatin1(kThemeIconName));
     application.OnEndSession = [] { TerminaisonParLeSysteme(); };
 
     Application->Initialize();

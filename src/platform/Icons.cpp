@@ -4,30 +4,27 @@
 #include <QImageReader>
 #include <cstdlib>
 
-#include <map>
+#include "platform/HandleTable.h"
 
 namespace platform {
 namespace {
-std::map<HICON, QImage>& table() {
-    static std::map<HICON, QImage> icons;
+HandleTable<QImage>& table() {
+    static HandleTable<QImage> icons(0x1000);
     return icons;
 }
-HICON nextHandle = 0x1000;
 }  // namespace
 
 HICON CreateIconHandle(const QImage& image) {
-    HICON h = nextHandle++;
-    table()[h] = image;
-    return h;
+    return table().Add(image);
 }
 
-void DestroyIconHandle(HICON icon) { table().erase(icon); }
+void DestroyIconHandle(HICON icon) { table().Remove(icon); }
 
-std::size_t IconHandleCount() { return table().size(); }
+std::size_t IconHandleCount() { return table().Size(); }
 
 QImage IconImage(HICON icon) {
-    auto it = table().find(icon);
-    return it == table().end() ? QImage() : it->second;
+    const QImage* image = table().Find(icon);
+    return image == nullptr ? QImage() : *image;
 }
 
 QImage ReadIconFile(const QByteArray& ico, int size) {

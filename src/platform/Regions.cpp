@@ -1,7 +1,7 @@
 #include "platform/Regions.h"
 
-#include <cstring>
-#include <map>
+#include "platform/HandleTable.h"
+#include "rtl/LittleEndian.h"
 
 namespace platform {
 namespace {
@@ -11,23 +11,17 @@ struct RegionEntry {
     bool OwnedByWindow = false;
 };
 
-std::map<HRGN, RegionEntry>& table() {
-    static std::map<HRGN, RegionEntry> regions;
+HandleTable<RegionEntry>& table() {
+    static HandleTable<RegionEntry> regions(0x3000);
     return regions;
 }
-HRGN nextRegion = 0x3000;
 
 std::int32_t readI32(const std::uint8_t* p) {
-    std::uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
-    std::int32_t out;
-    std::memcpy(&out, &v, 4);
-    return out;
+    return static_cast<std::int32_t>(LoadLittleEndian32(p));
 }
 
 void writeI32(std::uint8_t* p, std::int32_t value) {
-    std::uint32_t v;
-    std::memcpy(&v, &value, 4);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    StoreLittleEndian32(p, static_cast<std::uint32_t>(value));
 }
 
 }  // namespace
@@ -51,15 +45,13 @@ HRGN ExtCreateRegion(const void*, std::uint32_t count, const std::uint8_t* data)
         if (right > left && bottom > top && inside(left) && inside(top) && inside(right) && inside(bottom))
             region += QRect(left, top, right - left, bottom - top);
     }
-    HRGN h = nextRegion++;
-    table()[h] = RegionEntry{region, false};
-    return h;
+    return table().Add(RegionEntry{region, false});
 }
 
 std::uint32_t GetRegionData(HRGN region, std::uint32_t size, std::uint8_t* buffer) {
-    auto it = table().find(region);
-    if (it == table().end()) return 0;
-    const QRegion& r = it->second.Region;
+    const RegionEntry* entry = table().Find(region);
+    if (entry == nullptr) return 0;
+    const QRegion& r = entry->Region;
     const std::uint32_t count = static_cast<std::uint32_t>(r.rectCount());
     const std::uint32_t needed = kRegionHeaderSize + 16 * count;
     if (size == 0 || buffer == nullptr) return needed;
@@ -85,30 +77,30 @@ std::uint32_t GetRegionData(HRGN region, std::uint32_t size, std::uint8_t* buffe
 }
 
 int SetWindowRgn(HWND window, HRGN region, bool) {
-    auto it = table().find(region);
-    QRegion mask = it != table().end() ? it->second.Region : QRegion();
-    if (it != table().end()) it->second.OwnedByWindow = true;
+    RegionEntry* entry = table().Find(region);
+    QRegion mask = entry != nullptr ? entry->Region : QRegion();
+    if (entry != nullptr) entry->OwnedByWindow = true;
     if (Current().Windows != nullptr) WindowSystem().SetWindowMask(window, mask);
     return 1;
 }
 
 bool DeleteObject(HRGN region) {
-    auto it = table().find(region);
-    if (it == table().end() || it->second.OwnedByWindow) return false;
-    table().erase(it);
+    const RegionEntry* entry = table().Find(region);
+    if (entry == nullptr || entry->OwnedByWindow) return false;
+    table().Remove(region);
     return true;
 }
 
 QRegion RegionOf(HRGN region) {
-    auto it = table().find(region);
-    return it == table().end() ? QRegion() : it->second.Region;
+    const RegionEntry* entry = table().Find(region);
+    return entry == nullptr ? QRegion() : entry->Region;
 }
 
 bool RegionOwnedByWindow(HRGN region) {
-    auto it = table().find(region);
-    return it != table().end() && it->second.OwnedByWindow;
+    const RegionEntry* entry = table().Find(region);
+    return entry != nullptr && entry->OwnedByWindow;
 }
 
-std::size_t LiveRegionCount() { return table().size(); }
+std::size_t LiveRegionCount() { return table().Size(); }
 
 }  // namespace platform

@@ -1,27 +1,10 @@
 #include "platform/Services.h"
 
-#include "platform/linux/DialUpStatsRegistry.h"
-#include "platform/linux/EmptyRegistry.h"
-#include "platform/linux/NtVersionQuery.h"
-#include "platform/linux/RouteConnectionState.h"
-
 namespace platform {
 
 Services& Current() {
     static Services services;
     return services;
-}
-
-void InstallLinuxServices() {
-    static RouteConnectionState connection;
-    static NtVersionQuery version;
-    static DialUpStatsRegistry dynData;
-    static EmptyRegistry localMachine;
-    Services& s = Current();
-    s.Connection = &connection;
-    s.Version = &version;
-    s.DynData = &dynData;
-    s.LocalMachine = &localMachine;
 }
 
 }  // namespace platform

@@ -19,7 +19,4 @@ struct Services {
 
 Services& Current();
 
-// Installs the Linux stand-ins for the connection, version and registry services.
-void InstallLinuxServices();
-
 }  // namespace platform

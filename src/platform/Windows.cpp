@@ -1,17 +1,16 @@
 #include "platform/Windows.h"
 
-#include <map>
 #include <stdexcept>
 
+#include "platform/HandleTable.h"
 #include "platform/Services.h"
 
 namespace platform {
 namespace {
-std::map<HWND, WindowProc>& procs() {
-    static std::map<HWND, WindowProc> table;
+HandleTable<WindowProc>& procs() {
+    static HandleTable<WindowProc> table(0x100000);
     return table;
 }
-HWND nextChild = 0x100000;
 }  // namespace
 
 IWindowSystem& WindowSystem() {
@@ -21,19 +20,17 @@ IWindowSystem& WindowSystem() {
 }
 
 HWND CreateChildWindowHandle(HWND) {
-    HWND h = nextChild++;
-    procs()[h] = nullptr;
-    return h;
+    return procs().Add(nullptr);
 }
 
-void DestroyWindowHandle(HWND window) { procs().erase(window); }
+void DestroyWindowHandle(HWND window) { procs().Remove(window); }
 
-void SetWindowProc(HWND window, WindowProc proc) { procs()[window] = std::move(proc); }
+void SetWindowProc(HWND window, WindowProc proc) { procs().Set(window, std::move(proc)); }
 
 std::intptr_t SendMessage(HWND window, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
-    auto it = procs().find(window);
-    if (it == procs().end() || !it->second) return 0;
-    WindowProc proc = it->second;  // the procedure may replace itself
+    const WindowProc* found = procs().Find(window);
+    if (found == nullptr || !*found) return 0;
+    WindowProc proc = *found;  // the procedure may replace itself
     return proc(msg, wParam, lParam);
 }
 

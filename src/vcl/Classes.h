@@ -59,8 +59,6 @@ public:
     // Marks the component (and those it owns later) as edited in a designer.
     void SetDesigning(bool designing);
 
-    void Free() { delete this; }
-
 private:
     void InsertComponent(TComponent* c) { components_.push_back(c); }
     void RemoveComponent(TComponent* c);

@@ -1,5 +1,7 @@
 #include "vcl/Graphics.h"
 
+#include <QByteArray>
+
 #include "platform/Icons.h"
 
 bool ColorToRgb(TColor color, QRgb& rgb) {
@@ -28,6 +30,11 @@ void TIcon::SetImage(const QImage& image) {
         platform::DestroyIconHandle(handle_);
         handle_ = 0;
     }
+}
+
+void TIcon::LoadFromIconFile(std::string_view ico, int size) {
+    const QByteArray bytes = QByteArray::fromRawData(ico.data(), static_cast<qsizetype>(ico.size()));
+    SetImage(platform::ReadIconFile(bytes, size).convertToFormat(QImage::Format_ARGB32));
 }
 
 std::uintptr_t TIcon::Handle() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <string_view>
 #include <cstdint>
 #include <string>
 
@@ -69,6 +70,9 @@ public:
 
     void Assign(const TIcon* source);  // copies the picture
     void SetImage(const QImage& image) override;
+    // Takes the picture of an icon file (.ico) whose width is nearest to `size`; an empty icon
+    // when none reads.
+    void LoadFromIconFile(std::string_view ico, int size);
     std::uintptr_t Handle();           // 0 for an empty icon
 
 private:

@@ -5,8 +5,6 @@
 #include "platform/Services.h"
 #include "rtl/SysUtils.h"
 
-TRegistry::TRegistry(std::uint32_t access) : access_(access) {}
-
 platform::IRegistryRoot* TRegistry::Root() const {
     platform::Services& s = platform::Current();
     switch (rootKey_) {

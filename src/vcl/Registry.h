@@ -11,18 +11,12 @@ constexpr HKEY HKEY_CURRENT_USER = 0x80000001;
 constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002;
 constexpr HKEY HKEY_DYN_DATA = 0x80000006;
 
-constexpr std::uint32_t KEY_ALL_ACCESS = 0xF003F;
-
 namespace platform { class IRegistryRoot; }
 
 class TRegistry : public TObject {
 public:
-    explicit TRegistry(std::uint32_t access = KEY_ALL_ACCESS);
-
     HKEY RootKey() const { return rootKey_; }
     void SetRootKey(HKEY root);  // closes the current key
-    const std::string& CurrentPath() const { return currentPath_; }
-    bool HasCurrentKey() const { return hasCurrentKey_; }
 
     // Opens the key, or creates it when allowed; false, with no current key, when it can do
     // neither. Never raises.
@@ -36,13 +30,10 @@ public:
     // des données pour '<name>'" when the query itself fails.
     int ReadBinaryData(const std::string& name, void* buffer, int size);
 
-    void Free() { delete this; }
-
 private:
     platform::IRegistryRoot* Root() const;
 
     HKEY rootKey_ = HKEY_CURRENT_USER;
-    std::uint32_t access_;
     bool hasCurrentKey_ = false;
     std::string currentPath_;
 };

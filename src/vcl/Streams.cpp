@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "rtl/LittleEndian.h"
 #include "vcl/NameCompare.h"
 
 // ---- TStream ----
@@ -19,14 +20,12 @@ void TStream::WriteBuffer(const void* buffer, int count) {
 std::int32_t ReadInt32(TStream& stream) {
     std::uint8_t b[4];
     stream.ReadBuffer(b, 4);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-                                     static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24);
+    return static_cast<std::int32_t>(LoadLittleEndian32(b));
 }
 
 void WriteInt32(TStream& stream, std::int32_t value) {
-    auto v = static_cast<std::uint32_t>(value);
-    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                               static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+    std::uint8_t b[4];
+    StoreLittleEndian32(b, static_cast<std::uint32_t>(value));
     stream.WriteBuffer(b, 4);
 }
 

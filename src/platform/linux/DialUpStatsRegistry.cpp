@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "rtl/LittleEndian.h"
+
 namespace platform {
 
 namespace {
@@ -20,8 +22,8 @@ RegQuery FoundDWordAsBinary(std::uint32_t value) {
     RegQuery query;
     query.Result = RegQuery::Status::Found;
     query.Value.Type = RegDataType::Binary;
-    query.Value.Data = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                        static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    query.Value.Data.resize(4);
+    StoreLittleEndian32(query.Value.Data.data(), value);
     return query;
 }
 

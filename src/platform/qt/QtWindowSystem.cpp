@@ -100,8 +100,8 @@ void QtWindowSystem::ReleaseCapture() {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
 }
 
-// The form window never has a taskbar entry on Linux: the state is only kept.
-void QtWindowSystem::ShowApplicationWindow(bool visible) { applicationWindowVisible_ = visible; }
+// The form window never has a taskbar entry on Linux: there is nothing to show or hide.
+void QtWindowSystem::ShowApplicationWindow(bool) {}
 
 // ---- timers ----
 

@@ -62,7 +62,6 @@ public:
     // For tests.
     QWidget* FormWidget(HWND window) const;
     const TrayIcons& Tray() const { return tray_; }
-    bool ApplicationWindowVisible() const { return applicationWindowVisible_; }
 
 private:
     FormWindow* Find(HWND window) const;
@@ -78,7 +77,6 @@ private:
     TrayIcons tray_;
     std::unique_ptr<EndingSignals> signals_;
     QMetaObject::Connection sessionEnding_;
-    bool applicationWindowVisible_ = true;
     bool ending_ = false;
     bool displayLost_ = false;
     int loopDepth_ = 0;

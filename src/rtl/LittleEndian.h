@@ -1,0 +1,14 @@
+// Four-byte little-endian integers in byte buffers: the layout of the region data, the registry's
+// binary values and the form resources, whatever the byte order of the machine.
+#pragma once
+
+#include <cstdint>
+
+inline std::uint32_t LoadLittleEndian32(const std::uint8_t* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+inline void StoreLittleEndian32(std::uint8_t* bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
