@@ -211,8 +211,13 @@ void TCustomForm::WndProc(TMessage& message) {
 }
 
 namespace {
-TMouseButton toButton(int b) {
-    return b == 1 ? TMouseButton::mbRight : b == 2 ? TMouseButton::mbMiddle : TMouseButton::mbLeft;
+TMouseButton toButton(platform::MouseButton b) {
+    switch (b) {
+        case platform::MouseButton::Left: return TMouseButton::mbLeft;
+        case platform::MouseButton::Right: return TMouseButton::mbRight;
+        case platform::MouseButton::Middle: return TMouseButton::mbMiddle;
+    }
+    return TMouseButton::mbLeft;
 }
 TPopupMenu* menuFor(TControl* c, TCustomForm* form) {
     for (TControl* p = c; p != nullptr; p = p->Parent())
@@ -221,7 +226,7 @@ TPopupMenu* menuFor(TControl* c, TCustomForm* form) {
 }
 }  // namespace
 
-void TCustomForm::WindowMouseDown(int button, unsigned shift, int x, int y) {
+void TCustomForm::WindowMouseDown(platform::MouseButton button, TShiftState shift, int x, int y) {
     Application->Dispatch([&] {
         TControl* target = ControlAtPos(x, y);
         pressed_ = target;
@@ -231,7 +236,7 @@ void TCustomForm::WindowMouseDown(int button, unsigned shift, int x, int y) {
     });
 }
 
-void TCustomForm::WindowMouseMove(unsigned shift, int x, int y) {
+void TCustomForm::WindowMouseMove(TShiftState shift, int x, int y) {
     Application->Dispatch([&] {
         bool held = (shift & (ssLeft | ssRight | ssMiddle)) != 0;
         TControl* target = held && pressed_ != nullptr ? pressed_ : ControlAtPos(x, y);
@@ -241,7 +246,7 @@ void TCustomForm::WindowMouseMove(unsigned shift, int x, int y) {
     });
 }
 
-void TCustomForm::WindowMouseUp(int button, unsigned shift, int x, int y) {
+void TCustomForm::WindowMouseUp(platform::MouseButton button, TShiftState shift, int x, int y) {
     Application->Dispatch([&] {
         TControl* pressed = pressed_;
         pressed_ = nullptr;
@@ -249,8 +254,8 @@ void TCustomForm::WindowMouseUp(int button, unsigned shift, int x, int y) {
         TControl* receiver = pressed != nullptr ? pressed : this;
         QPoint local = pressed != nullptr ? QPoint(x - pressed->Left(), y - pressed->Top()) : QPoint(x, y);
         receiver->MouseUp(toButton(button), shift, local.x(), local.y());
-        if (button == 0 && target == pressed && target != nullptr) target->Click();
-        if (button == 1) {
+        if (button == platform::MouseButton::Left && target == pressed && target != nullptr) target->Click();
+        if (button == platform::MouseButton::Right) {
             if (TPopupMenu* menu = menuFor(target, this)) {
                 platform::Point at = platform::WindowSystem().CursorPos();
                 menu->Popup(at.x, at.y);

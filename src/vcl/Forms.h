@@ -87,9 +87,9 @@ protected:
 
 private:
     // IWindowClient
-    void WindowMouseDown(int button, unsigned shift, int x, int y) override;
-    void WindowMouseMove(unsigned shift, int x, int y) override;
-    void WindowMouseUp(int button, unsigned shift, int x, int y) override;
+    void WindowMouseDown(platform::MouseButton button, TShiftState shift, int x, int y) override;
+    void WindowMouseMove(TShiftState shift, int x, int y) override;
+    void WindowMouseUp(platform::MouseButton button, TShiftState shift, int x, int y) override;
     void WindowCloseRequested() override;
     void WindowMaximizeRequested() override;
     void WindowSystemEnding() override;
