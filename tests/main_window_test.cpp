@@ -152,17 +152,17 @@ TEST_F(MainWindowTest, TheWindowsOwnColourNeverShowsInsideTheSkinNorDoTheHiddenL
 TEST_F(MainWindowTest, MouseGoesToTheTopmostShownEnabledControl) {
     CreateForm();
     // A left press on the bar reaches the skin below it and drags the window.
-    windows.MouseDown(Hwnd(), 0, 200, 5);
-    windows.MouseUp(Hwnd(), 0, 200, 5);
+    windows.MouseDown(Hwnd(), platform::MouseButton::Left, 200, 5);
+    windows.MouseUp(Hwnd(), platform::MouseButton::Left, 200, 5);
     EXPECT_EQ(windows.SystemMoves.size(), 1u);
     // On a label it does nothing.
-    windows.Click(Hwnd(), 0, 50, 20);
+    windows.Click(Hwnd(), platform::MouseButton::Left, 50, 20);
     EXPECT_EQ(windows.SystemMoves.size(), 1u);
     // The pointer's tip belongs to the marker, which does nothing...
-    windows.Click(Hwnd(), 0, 45, 80);
+    windows.Click(Hwnd(), platform::MouseButton::Left, 45, 80);
     EXPECT_EQ(Form1->Top(), -48);
     // ...while its upper part drops the skin into view.
-    windows.Click(Hwnd(), 0, 45, 60);
+    windows.Click(Hwnd(), platform::MouseButton::Left, 45, 60);
     EXPECT_EQ(Form1->Top(), 48);
     // Moves over a label or the pointer change nothing; over the bare skin they raise it.
     windows.MouseMove(Hwnd(), 100, 38);
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, MouseGoesToTheTopmostShownEnabledControl) {
 TEST_F(MainWindowTest, ARightClickAnywhereOpensTheTwoColumnMenu) {
     CreateForm();
     for (QPoint at : {QPoint(50, 20), QPoint(200, 5), QPoint(100, 46)}) {
-        windows.Click(Hwnd(), 1, at.x(), at.y());
+        windows.Click(Hwnd(), platform::MouseButton::Right, at.x(), at.y());
     }
     ASSERT_EQ(windows.Menus.size(), 3u);
     const auto& entries = windows.Menus.back().Entries;
@@ -220,8 +220,8 @@ namespace {
 TEST_F(MainWindowTest, ADraggedWindowCrawlsOnFromWhereItWasDropped) {
     CreateForm();
     windows.DropWindowAt = [](platform::HWND) { return platform::Point{300, 120}; };
-    windows.MouseDown(Hwnd(), 0, 200, 5);
-    windows.MouseUp(Hwnd(), 0, 200, 5);
+    windows.MouseDown(Hwnd(), platform::MouseButton::Left, 200, 5);
+    windows.MouseUp(Hwnd(), platform::MouseButton::Left, 200, 5);
     EXPECT_EQ(Form1->Left(), 300);
     EXPECT_EQ(Form1->Top(), 120);
     windows.AdvanceTime(100);

@@ -78,8 +78,8 @@ void PressKey(QWidget* target, int key, const QString& text = QString()) {
 struct RecordingClient : IWindowClient {
     struct Mouse {
         std::string What;
-        int Button;
-        unsigned Shift;
+        std::optional<MouseButton> Button;
+        ShiftFlags Shift;
         int X, Y;
     };
     std::vector<Mouse> Events;
@@ -87,12 +87,14 @@ struct RecordingClient : IWindowClient {
     int Endings = 0;
     std::function<void()> OnPress;
 
-    void WindowMouseDown(int button, unsigned shift, int x, int y) override {
+    void WindowMouseDown(MouseButton button, ShiftFlags shift, int x, int y) override {
         Events.push_back({"down", button, shift, x, y});
         if (OnPress) OnPress();
     }
-    void WindowMouseMove(unsigned shift, int x, int y) override { Events.push_back({"move", -1, shift, x, y}); }
-    void WindowMouseUp(int button, unsigned shift, int x, int y) override {
+    void WindowMouseMove(ShiftFlags shift, int x, int y) override {
+        Events.push_back({"move", std::nullopt, shift, x, y});
+    }
+    void WindowMouseUp(MouseButton button, ShiftFlags shift, int x, int y) override {
         Events.push_back({"up", button, shift, x, y});
     }
     void WindowCloseRequested() override { ++CloseRequests; }
@@ -229,29 +231,35 @@ TEST_F(QtBackend, FormWindowCoversOnlyItsMasksBoundingBoxWhileTheFormKeepsItsGeo
     EXPECT_EQ(w->geometry().size(), QSize(screenWidth, 740));
 }
 
-TEST_F(QtBackend, MouseReachesTheFormWithButtonNumberAndShiftState) {
+TEST_F(QtBackend, MouseReachesTheFormWithButtonAndShiftState) {
     HWND h = windows.CreateFormWindow(&client);
     QWidget* w = windows.FormWidget(h);
+    constexpr auto left = MouseButton::Left, right = MouseButton::Right, middle = MouseButton::Middle;
     const struct {
         QEvent::Type type;
         Qt::MouseButton button;
         Qt::MouseButtons held;  // after the event, as Qt reports them
         Qt::KeyboardModifiers modifiers;
         std::string what;
-        int number;
-        unsigned shift;
+        std::optional<MouseButton> formButton;
+        ShiftFlags shift;
     } cases[] = {
-        {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, "down", 0, 8},
-        {QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, Qt::ShiftModifier, "down", 1, 16 | 1},
+        {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier, "down", left, kLeftHeld},
+        {QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, Qt::ShiftModifier, "down", right,
+         kRightHeld | kShiftKey},
         {QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton | Qt::LeftButton, Qt::ControlModifier, "down",
-         2, 32 | 8 | 4},
-        {QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier, "down", 0, 8 | 2},
-        {QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, Qt::NoModifier, "up", 1, 0},
+         middle, kMiddleHeld | kLeftHeld | kCtrlKey},
+        {QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, Qt::AltModifier, "down", left,
+         kLeftHeld | kAltKey},
+        {QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, Qt::NoModifier, "up", right, 0},
         {QEvent::MouseButtonRelease, Qt::LeftButton, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, "up",
-         0, 16 | 1 | 4},
-        {QEvent::MouseMove, Qt::NoButton, Qt::NoButton, Qt::NoModifier, "move", -1, 0},
-        {QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::NoModifier, "move", -1, 8},
+         left, kRightHeld | kShiftKey | kCtrlKey},
+        {QEvent::MouseMove, Qt::NoButton, Qt::NoButton, Qt::NoModifier, "move", std::nullopt, 0},
+        {QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::NoModifier, "move", std::nullopt, kLeftHeld},
     };
+    // The flags keep the values the class library has always read (ssLeft 8, ssShift 1, ...).
+    static_assert(kShiftKey == 1 && kAltKey == 2 && kCtrlKey == 4);
+    static_assert(kLeftHeld == 8 && kRightHeld == 16 && kMiddleHeld == 32);
     for (const auto& c : cases) {
         client.Events.clear();
         const QPointF at(7, 9);
@@ -260,7 +268,7 @@ TEST_F(QtBackend, MouseReachesTheFormWithButtonNumberAndShiftState) {
         ASSERT_EQ(client.Events.size(), 1u) << c.what << " " << c.button;
         const auto& got = client.Events.front();
         EXPECT_EQ(got.What, c.what);
-        EXPECT_EQ(got.Button, c.number) << c.what << " " << c.button;
+        EXPECT_EQ(got.Button, c.formButton) << c.what << " " << c.button;
         EXPECT_EQ(got.Shift, c.shift) << c.what << " " << c.button;
         EXPECT_EQ(QPoint(got.X, got.Y), QPoint(7, 9));
     }

@@ -24,13 +24,33 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
+// The mouse as a form's window reports it: the button that acted, and the keys and buttons
+// held after it acted, as a set of flags.
+enum class MouseButton { Left, Right, Middle };
+using ShiftFlags = unsigned;
+constexpr ShiftFlags kShiftKey = 1, kAltKey = 2, kCtrlKey = 4;
+constexpr ShiftFlags kLeftHeld = 8, kRightHeld = 16, kMiddleHeld = 32;
+constexpr ShiftFlags HeldFlag(MouseButton button) {
+    switch (button) {
+        case MouseButton::Left: return kLeftHeld;
+        case MouseButton::Right: return kRightHeld;
+        case MouseButton::Middle: return kMiddleHeld;
+    }
+    return 0;
+}
+
+// The mouse messages a notification icon sends its window (in lParam of its callback message),
+// and that controls hand each other through Perform.
+constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201, WM_LBUTTONDBLCLK = 0x0203;
+constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204, WM_MBUTTONDOWN = 0x0207;
+
 // What a form's window reports to its form. Coordinates are the window's own pixels.
 class IWindowClient {
 public:
     virtual ~IWindowClient() = default;
-    virtual void WindowMouseDown(int button, unsigned shift, int x, int y) = 0;  // 0 left, 1 right, 2 middle
-    virtual void WindowMouseMove(unsigned shift, int x, int y) = 0;
-    virtual void WindowMouseUp(int button, unsigned shift, int x, int y) = 0;
+    virtual void WindowMouseDown(MouseButton button, ShiftFlags shift, int x, int y) = 0;
+    virtual void WindowMouseMove(ShiftFlags shift, int x, int y) = 0;
+    virtual void WindowMouseUp(MouseButton button, ShiftFlags shift, int x, int y) = 0;
     virtual void WindowCloseRequested() = 0;
     virtual void WindowMaximizeRequested() = 0;
     // The window system ends (X session gone, display lost).

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Windows.h"
 #include "vcl/Classes.h"
 #include "vcl/Graphics.h"
 
@@ -17,8 +18,10 @@ class TPopupMenu;
 enum class TAlign { alNone, alClient };
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 
-using TShiftState = unsigned;
-constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32;
+// The platform's flags under their class-library names.
+using TShiftState = platform::ShiftFlags;
+constexpr TShiftState ssShift = platform::kShiftKey, ssAlt = platform::kAltKey, ssCtrl = platform::kCtrlKey;
+constexpr TShiftState ssLeft = platform::kLeftHeld, ssRight = platform::kRightHeld, ssMiddle = platform::kMiddleHeld;
 
 using TMouseEvent = std::function<void(TObject*, TMouseButton, TShiftState, int, int)>;
 using TMouseMoveEvent = std::function<void(TObject*, TShiftState, int, int)>;
@@ -26,8 +29,8 @@ using TMouseMoveEvent = std::function<void(TObject*, TShiftState, int, int)>;
 // Window messages that controls hand to each other through Perform.
 constexpr unsigned WM_ERASEBKGND = 0x0014;
 constexpr unsigned WM_SYSCOMMAND = 0x0112;
-constexpr unsigned WM_LBUTTONDOWN = 0x0201;
-constexpr unsigned WM_RBUTTONDOWN = 0x0204;
+using platform::WM_LBUTTONDOWN;
+using platform::WM_RBUTTONDOWN;
 constexpr std::uintptr_t SC_MOVE = 0xF010;
 
 struct TMessage {

@@ -124,31 +124,31 @@ void FakeWindowSystem::AdvanceTime(int ms) {
     now_ = std::max(now_, target);
 }
 
-void FakeWindowSystem::MouseDown(HWND window, int button, int x, int y) {
+void FakeWindowSystem::MouseDown(HWND window, MouseButton button, int x, int y) {
     FormWindow& f = Forms[window];
     Cursor = {f.Left + x, f.Top + y};
-    buttons_ |= 8u << button;
+    buttons_ |= HeldFlag(button);
     f.Client->WindowMouseDown(button, buttons_, x, y);
     RunPosted();
 }
 
-void FakeWindowSystem::MouseMove(HWND window, int x, int y, unsigned buttons) {
+void FakeWindowSystem::MouseMove(HWND window, int x, int y, ShiftFlags buttons) {
     FormWindow& f = Forms[window];
     Cursor = {f.Left + x, f.Top + y};
     f.Client->WindowMouseMove(buttons != 0 ? buttons : buttons_, x, y);
     RunPosted();
 }
 
-void FakeWindowSystem::MouseUp(HWND window, int button, int x, int y) {
+void FakeWindowSystem::MouseUp(HWND window, MouseButton button, int x, int y) {
     auto it = Forms.find(window);
     if (it == Forms.end()) return;
     Cursor = {it->second.Left + x, it->second.Top + y};
-    buttons_ &= ~(8u << button);
+    buttons_ &= ~HeldFlag(button);
     it->second.Client->WindowMouseUp(button, buttons_, x, y);
     RunPosted();
 }
 
-void FakeWindowSystem::Click(HWND window, int button, int x, int y) {
+void FakeWindowSystem::Click(HWND window, MouseButton button, int x, int y) {
     MouseDown(window, button, x, y);
     MouseUp(window, button, x, y);
 }

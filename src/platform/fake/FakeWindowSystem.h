@@ -72,10 +72,10 @@ public:
     std::size_t PostedCalls() const { return posted_.size(); }
     std::int64_t NowMs() const { return now_; }
     // Mouse at window pixels of `window`; the cursor follows (screen = window origin + point).
-    void MouseDown(HWND window, int button, int x, int y);
-    void MouseMove(HWND window, int x, int y, unsigned buttons = 0);
-    void MouseUp(HWND window, int button, int x, int y);
-    void Click(HWND window, int button, int x, int y);
+    void MouseDown(HWND window, MouseButton button, int x, int y);
+    void MouseMove(HWND window, int x, int y, ShiftFlags buttons = 0);
+    void MouseUp(HWND window, MouseButton button, int x, int y);
+    void Click(HWND window, MouseButton button, int x, int y);
     void RequestClose(HWND window);
     void EndSession(HWND window);
 
@@ -115,7 +115,7 @@ private:
     TimerId nextTimer_ = 1;
     HWND nextWindow_ = 0x200000;
     std::int64_t now_ = 0;
-    unsigned buttons_ = 0;
+    ShiftFlags buttons_ = 0;
 };
 
 }  // namespace platform

@@ -204,23 +204,23 @@ void FormWindow::paintEvent(QPaintEvent* event) {
     }
 }
 
-unsigned FormWindow::ShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
-    unsigned shift = 0;
-    if (modifiers & Qt::ShiftModifier) shift |= 1;
-    if (modifiers & Qt::AltModifier) shift |= 2;
-    if (modifiers & Qt::ControlModifier) shift |= 4;
-    if (buttons & Qt::LeftButton) shift |= 8;
-    if (buttons & Qt::RightButton) shift |= 16;
-    if (buttons & Qt::MiddleButton) shift |= 32;
+ShiftFlags FormWindow::ShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+    ShiftFlags shift = 0;
+    if (modifiers & Qt::ShiftModifier) shift |= kShiftKey;
+    if (modifiers & Qt::AltModifier) shift |= kAltKey;
+    if (modifiers & Qt::ControlModifier) shift |= kCtrlKey;
+    if (buttons & Qt::LeftButton) shift |= kLeftHeld;
+    if (buttons & Qt::RightButton) shift |= kRightHeld;
+    if (buttons & Qt::MiddleButton) shift |= kMiddleHeld;
     return shift;
 }
 
-int FormWindow::ButtonNumber(Qt::MouseButton button) {
+std::optional<MouseButton> FormWindow::FormButton(Qt::MouseButton button) {
     switch (button) {
-        case Qt::LeftButton: return 0;
-        case Qt::RightButton: return 1;
-        case Qt::MiddleButton: return 2;
-        default: return -1;
+        case Qt::LeftButton: return MouseButton::Left;
+        case Qt::RightButton: return MouseButton::Right;
+        case Qt::MiddleButton: return MouseButton::Middle;
+        default: return std::nullopt;
     }
 }
 
@@ -233,28 +233,28 @@ void FormWindow::CallClient(const char* what, F&& call) {
 }
 
 void FormWindow::mousePressEvent(QMouseEvent* event) {
-    const int button = ButtonNumber(event->button());
-    if (button < 0) return;
-    const unsigned shift = ShiftState(event->modifiers(), event->buttons());
+    const std::optional<MouseButton> button = FormButton(event->button());
+    if (!button) return;
+    const ShiftFlags shift = ShiftState(event->modifiers(), event->buttons());
     const QPoint p = event->position().toPoint() + box_.topLeft();
-    CallClient("mouse press", [&] { client_->WindowMouseDown(button, shift, p.x(), p.y()); });
+    CallClient("mouse press", [&] { client_->WindowMouseDown(*button, shift, p.x(), p.y()); });
 }
 
 // The second press of a double click is a press like the first: the form counts clicks itself.
 void FormWindow::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
 void FormWindow::mouseMoveEvent(QMouseEvent* event) {
-    const unsigned shift = ShiftState(event->modifiers(), event->buttons());
+    const ShiftFlags shift = ShiftState(event->modifiers(), event->buttons());
     const QPoint p = event->position().toPoint() + box_.topLeft();
     CallClient("mouse move", [&] { client_->WindowMouseMove(shift, p.x(), p.y()); });
 }
 
 void FormWindow::mouseReleaseEvent(QMouseEvent* event) {
-    const int button = ButtonNumber(event->button());
-    if (button < 0) return;
-    const unsigned shift = ShiftState(event->modifiers(), event->buttons());
+    const std::optional<MouseButton> button = FormButton(event->button());
+    if (!button) return;
+    const ShiftFlags shift = ShiftState(event->modifiers(), event->buttons());
     const QPoint p = event->position().toPoint() + box_.topLeft();
-    CallClient("mouse release", [&] { client_->WindowMouseUp(button, shift, p.x(), p.y()); });
+    CallClient("mouse release", [&] { client_->WindowMouseUp(*button, shift, p.x(), p.y()); });
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {

@@ -17,6 +17,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 #include "platform/Windows.h"
 
@@ -51,11 +52,10 @@ public:
     // The window has an alpha channel (a compositing manager runs).
     bool Translucent() const { return translucent_; }
 
-    // The form's idea of the mouse buttons and keys: ssShift 1, ssAlt 2, ssCtrl 4, ssLeft 8,
-    // ssRight 16, ssMiddle 32.
-    static unsigned ShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
-    // 0 left, 1 right, 2 middle; -1 for buttons the form does not know.
-    static int ButtonNumber(Qt::MouseButton button);
+    // The form's idea of the keys and mouse buttons held.
+    static ShiftFlags ShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+    // The form's idea of a mouse button; nothing for buttons the form does not know.
+    static std::optional<MouseButton> FormButton(Qt::MouseButton button);
 
 protected:
     bool event(QEvent* event) override;

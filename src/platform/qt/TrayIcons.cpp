@@ -93,10 +93,10 @@ bool TrayIcons::Add(const NotifyIconData& data) {
     // No context menu of Qt's: the program opens its own on the callback message.
     QObject::connect(icon->Widget, &QSystemTrayIcon::activated, [this, key](QSystemTrayIcon::ActivationReason why) {
         switch (why) {
-            case QSystemTrayIcon::Context: Activated(key, kRightButtonDown); break;
-            case QSystemTrayIcon::Trigger: Activated(key, kLeftButtonDown); break;
-            case QSystemTrayIcon::DoubleClick: Activated(key, kLeftDoubleClick); break;
-            case QSystemTrayIcon::MiddleClick: Activated(key, kMiddleButtonDown); break;
+            case QSystemTrayIcon::Context: Activated(key, WM_RBUTTONDOWN); break;
+            case QSystemTrayIcon::Trigger: Activated(key, WM_LBUTTONDOWN); break;
+            case QSystemTrayIcon::DoubleClick: Activated(key, WM_LBUTTONDBLCLK); break;
+            case QSystemTrayIcon::MiddleClick: Activated(key, WM_MBUTTONDOWN); break;
             default: break;
         }
     });

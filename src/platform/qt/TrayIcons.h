@@ -46,11 +46,6 @@ public:
     QSystemTrayIcon* Find(HWND window, std::uint32_t id) const;
     int IconChanges() const { return iconChanges_; }
 
-    static constexpr std::intptr_t kLeftButtonDown = 0x0201;    // WM_LBUTTONDOWN
-    static constexpr std::intptr_t kLeftDoubleClick = 0x0203;   // WM_LBUTTONDBLCLK
-    static constexpr std::intptr_t kRightButtonDown = 0x0204;   // WM_RBUTTONDOWN
-    static constexpr std::intptr_t kMiddleButtonDown = 0x0207;  // WM_MBUTTONDOWN
-
 private:
     using Key = std::pair<HWND, std::uint32_t>;
     struct Icon;
