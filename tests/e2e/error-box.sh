@@ -9,10 +9,13 @@ seed_log "01/02/2003 04:05:06" 1000
 start_display 1024x600x24
 start_tray
 start_app
+wait_tray_icon || fatal "no icon of the program in trayer's panel"
 park_mouse
 
+# One connected tick at least (the tray icon changes at each), so that the disconnection ends a
+# connection.
 connect
-sleep 3
+wait_tray_changes 1 5 || fatal "the tray icon did not change within 5 s (x$E2E_SLACK) of connecting"
 rm -f "$(log_path)"
 disconnect
 if wait_box 'lignoscope'; then
@@ -28,8 +31,9 @@ total="$(wait_log_total_change 1000 5)" && ok "with the box open the retry store
     fail "with the box open the log stayed at 1000 for 5 s"
 
 # A connection made while the box is still open is counted as well.
+# Two connected ticks at least under the box: 10 s of surcharge and 2 s.
 connect
-sleep 2.5
+wait_tray_changes 2 5 || fail "the tray icon did not change twice within 5 s (x$E2E_SLACK) of connecting under the box"
 disconnect
 after="$(wait_log_total_change "$total" 5)" && ok "a connection made under the box was stored ($total -> $after)" ||
     fail "a connection made under the box was not stored (the log stayed at $total)"

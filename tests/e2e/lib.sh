@@ -71,6 +71,17 @@ E2E_SLACK="${E2E_SLACK:-10}"
 # True once $2 seconds (stretched) have passed since $1.
 past() { awk -v e="$(elapsed_since "$1")" -v l="$2" -v k="$E2E_SLACK" 'BEGIN { exit !(e > l * k) }'; }
 
+# Polls until the command given after the limit succeeds (up to $1 seconds, stretched); its status.
+wait_until() {
+    local limit="$1" start
+    shift
+    start="$(now)"
+    until "$@"; do
+        past "$start" "$limit" && return 1
+        sleep 0.1
+    done
+}
+
 e2e_begin() {
     E2E_NAME="$1"
     [ -n "${E2E_WM:-}" ] && E2E_NAME="$E2E_NAME-under-$E2E_WM"
@@ -160,13 +171,14 @@ e2e_end() {
     elif [ -n "$WORK" ]; then
         rm -rf "$WORK"
     fi
-    if [ "$status" -eq 77 ]; then
-        echo "SKIP $E2E_NAME"
-        exit 77
-    fi
+    # A check that failed before the rest was found impossible here still fails the scenario.
     if [ "$FAILED" -ne 0 ]; then
         echo "FAIL $E2E_NAME"
         exit 1
+    fi
+    if [ "$status" -eq 77 ]; then
+        echo "SKIP $E2E_NAME"
+        exit 77
     fi
     echo "PASS $E2E_NAME"
     exit 0
@@ -253,7 +265,7 @@ start_wm() {
 # drives the pointer on the host display (weston passes it on as a user's would); its searches
 # still look at Xwayland's windows. Exits with SKIP (77) when weston or Xwayland cannot start.
 start_weston() {
-    local width="$1" height="$2" outputs="$3" tool i xdisplay=""
+    local width="$1" height="$2" outputs="$3" tool xdisplay=""
     for tool in weston weston-screenshooter weston-eventdemo Xwayland; do
         command -v "$tool" >/dev/null || { echo "  SKIP: $tool is not installed (scripts/install-deps installs weston and xwayland)"; exit 77; }
     done
@@ -268,12 +280,12 @@ start_weston() {
     weston --backend=x11-backend.so --use-pixman --width="$width" --height="$height" --output-count="$outputs" \
         --xwayland --config="$WORK/weston.ini" --socket="$SOCKET" --debug >"$WORK/weston.log" 2>&1 &
     WESTON_PID=$!
-    for i in $(seq 1 100); do
-        kill -0 "$WESTON_PID" 2>/dev/null || break
+    # weston names Xwayland's display in its log once it listens (or it has ended).
+    weston_named_xdisplay() {
         xdisplay="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log" | head -n 1)"
-        [ -n "$xdisplay" ] && break
-        sleep 0.1
-    done
+        [ -n "$xdisplay" ] || ! kill -0 "$WESTON_PID" 2>/dev/null
+    }
+    wait_until 10 weston_named_xdisplay
     [ -n "$xdisplay" ] || { echo "  SKIP: weston with Xwayland did not start: $(tail -n 3 "$WORK/weston.log" | tr '\n' ' ')"; exit 77; }
     export DISPLAY="$xdisplay"
     xdotool() {
@@ -284,11 +296,8 @@ start_weston() {
         fi
     }
     # Xwayland starts at the first X client; it may take a few seconds.
-    for i in $(seq 1 150); do
-        xdpyinfo >/dev/null 2>&1 && break
-        kill -0 "$WESTON_PID" 2>/dev/null || break
-        sleep 0.1
-    done
+    xwayland_answers() { xdpyinfo >/dev/null 2>&1 || ! kill -0 "$WESTON_PID" 2>/dev/null; }
+    wait_until 15 xwayland_answers
     xdpyinfo >/dev/null 2>&1 || { echo "  SKIP: Xwayland did not answer on $DISPLAY: $(tail -n 3 "$WORK/weston.log" | tr '\n' ' ')"; exit 77; }
 }
 
@@ -669,6 +678,51 @@ area_difference() {
 # A fingerprint of the pixels of an area of an image.
 area_hash() {
     convert "$1" -alpha off -crop "${4}x${5}+${2}+${3}" +repage -depth 8 rgb:- | md5sum | cut -c1-12
+}
+
+# The crawl: waits until the main window has moved $1 pixels to the right (up to $2 seconds,
+# stretched), then checks that it never went faster than one pixel a tick of 100 ms over the
+# widest clock bracket of the two readings, and that it kept hanging at Top $3. How far it got
+# below that pace says nothing about the program: a busy machine delays ticks. Sets CRAWL_FROM
+# and CRAWL_TO (the two Lefts).
+check_crawl() {
+    local want="$1" limit="$2" top="$3" t0 t1 took high
+    t0="$(now)"
+    win_geom "$MAIN_WIN"
+    CRAWL_FROM="$GX"
+    crawled_enough() { win_geom "$MAIN_WIN" && [ $((GX - CRAWL_FROM)) -ge "$want" ]; }
+    if ! wait_until "$limit" crawled_enough; then
+        fail "Left stayed at $CRAWL_FROM..$GX: not $want pixels of crawl in $limit s (x$E2E_SLACK)"
+        return
+    fi
+    t1="$(now)"
+    CRAWL_TO="$GX"
+    took="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", b - a }')"
+    high="$(awk -v s="$took" 'BEGIN { print int(s * 10) + 2 }')"
+    [ $((CRAWL_TO - CRAWL_FROM)) -le "$high" ] && ok "Left $CRAWL_FROM -> $CRAWL_TO in $took s (never faster than a pixel a tick)" ||
+        fail "Left $CRAWL_FROM -> $CRAWL_TO in $took s: faster than a pixel every 100 ms (at most $high)"
+    [ "$GY" = "$top" ] && ok "still hanging at Top $top" || fail "Top became $GY while crawling"
+}
+
+# The picture the tray icon shows now, as a fingerprint (find_tray_icon first).
+tray_picture() {
+    import -window root "$WORK/tray-now.png" 2>/dev/null && area_hash "$WORK/tray-now.png" "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H"
+}
+
+# Waits until the tray icon's picture has changed $1 times (up to $2 seconds, stretched). While
+# connected each tick shows the next animation frame, and the first one replaces the still icon:
+# $1 changes seen mean at least $1 connected ticks, however slow the machine.
+wait_tray_changes() {
+    local want="$1" limit="$2" start last now_picture changes=0
+    find_tray_icon || return 1
+    start="$(now)"
+    last="$(tray_picture)"
+    while [ "$changes" -lt "$want" ]; do
+        past "$start" "$limit" && return 1
+        sleep 0.1
+        now_picture="$(tray_picture)"
+        [ "$now_picture" != "$last" ] && changes=$((changes + 1)) last="$now_picture"
+    done
 }
 
 # ---- the log file ----------------------------------------------------------------------------

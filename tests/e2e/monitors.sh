@@ -24,11 +24,12 @@ left=$((GX - right_x))
 [ "$left" -ge 0 ] && [ "$left" -le $((right_w - 235)) ] && ok "on the primary monitor (Left $left from its left edge)" ||
     fail "not on the primary monitor: X $GX, the primary starts at $right_x"
 
-# Waits for the wrap (up to 40 s; the wrap comes after (width - 235 - Left) / 10 seconds).
+# Waits for the wrap (the wrap comes after (width - 235 - Left) / 10 seconds; up to 40 s,
+# stretched).
 limit=$((right_w - 235))
 previous="" previous_at="" highest=-1000 wrapped=""
 t0="$(now)"
-while awk -v e="$(elapsed_since "$t0")" 'BEGIN { exit !(e < 40) }'; do
+while ! past "$t0" 40; do
     read_at="$(now)"
     win_geom "$MAIN_WIN"
     l=$((GX - right_x))

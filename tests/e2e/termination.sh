@@ -39,8 +39,9 @@ kill -0 "$TRAYER_PID" 2>/dev/null && ok "trayer still runs" || fail "trayer died
 disconnect
 before="$(log_line 2)"
 start_app
+wait_tray_icon || fatal "no icon of the program in trayer's panel"
 connect
-sleep 2
+wait_tray_changes 1 5 || fatal "the tray icon did not change within 5 s (x$E2E_SLACK) of connecting"
 kill -USR1 "$APP_PID"
 if wait_app_exit 5; then
     [ "$APP_STATUS" = 0 ] && ok "the program ended on SIGUSR1 (status 0)" || fail "the program ended on SIGUSR1 with status $APP_STATUS"

@@ -71,7 +71,7 @@ wait_line() {
     while :; do
         line="$(grep -m 1 -E -- "$pattern" "$file" 2>/dev/null)"
         [ -n "$line" ] && { echo "$line"; return 0; }
-        awk -v e="$(elapsed_since "$start")" -v l="$limit" 'BEGIN { exit !(e > l) }' && return 1
+        past "$start" "$limit" && return 1
         sleep 0.1
     done
 }
@@ -94,11 +94,12 @@ item_property() {
         --method org.freedesktop.DBus.Properties.Get "$SNI_ITEM_IFACE" "$1" 2>&1
 }
 
-# Calls a method of the item; fails when no answer comes within $2 seconds.
+# Calls a method of the item; fails when no answer comes within $2 seconds (stretched: the
+# check is that the answer comes while the menu is still open, not how soon).
 item_call() {
     local method="$1" limit="$2"
     shift 2
-    gdbus call --session --timeout "$limit" --dest "$ITEM" --object-path "$SNI_ITEM_PATH" \
+    gdbus call --session --timeout $((limit * E2E_SLACK)) --dest "$ITEM" --object-path "$SNI_ITEM_PATH" \
         --method "$SNI_ITEM_IFACE.$method" "$@" 2>&1
 }
 
@@ -139,7 +140,7 @@ if [ "$NETNS" = 1 ]; then
     connect
     declare -A frames=()
     start="$(now)"
-    while [ "${#frames[@]}" -lt 3 ] && awk -v e="$(elapsed_since "$start")" 'BEGIN { exit !(e < 15) }'; do
+    while [ "${#frames[@]}" -lt 3 ] && ! past "$start" 15; do
         h="$(pixmap_hash)"
         [ "$h" != "$idle_hash" ] && frames["$h"]=1
         sleep 0.2
@@ -154,7 +155,7 @@ if [ "$NETNS" = 1 ]; then
         fail "IconName while connected: $name"
     disconnect
     start="$(now)"
-    while [ "$(pixmap_hash)" != "$idle_hash" ] && awk -v e="$(elapsed_since "$start")" 'BEGIN { exit !(e < 10) }'; do
+    while [ "$(pixmap_hash)" != "$idle_hash" ] && ! past "$start" 10; do
         sleep 0.2
     done
     [ "$(pixmap_hash)" = "$idle_hash" ] && ok "the idle picture comes back when disconnected" ||

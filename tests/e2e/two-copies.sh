@@ -22,16 +22,14 @@ else
     fatal "the second copy shows no box"
 fi
 xdotool key --window "$BOX_WIN" Return 2>/dev/null || xdotool key Return
-status=""
-for i in $(seq 1 50); do
-    kill -0 "$SECOND_PID" 2>/dev/null || { wait "$SECOND_PID"; status=$?; break; }
-    sleep 0.1
-done
-if [ -z "$status" ]; then
+second_ended() { ! kill -0 "$SECOND_PID" 2>/dev/null; }
+if ! wait_until 5 second_ended; then
     kill -KILL "$SECOND_PID" 2>/dev/null
     wait "$SECOND_PID" 2>/dev/null
-    fail "the second copy still runs 5 s after its box was answered"
+    fail "the second copy still runs $((5 * E2E_SLACK)) s after its box was answered"
 else
+    wait "$SECOND_PID"
+    status=$?
     [ "$status" = 1 ] && ok "the second copy ended with status 1" || fail "the second copy ended with status $status"
 fi
 [ "$(od -An -tx1 "$(log_path)")" = "$before" ] && ok "the log is byte for byte as it was" || fail "the log changed"

@@ -74,14 +74,21 @@ E2E_EXTRA_PIDS+=($!)
 # The pointer rests at the same place for every screenshot (weston draws it).
 rest_pointer() { xdotool mousemove $((SCREEN_W - 8)) $((SCREEN_H - 8)); }
 rest_pointer
-sleep 1.5
-wshot desktop
-DESKTOP="$LAST_SHOT"
 # The point to click beside the skin: inside the form (screen-wide, 740 high, at Top -48), far
 # from the skin, on the demo's window.
 CLICK_X=$((SCREEN_W / 2 + 60)) CLICK_Y=$((SCREEN_H / 2 + 20))
-[ "$(pixel "$DESKTOP" "$CLICK_X" "$CLICK_Y")" != "$(pixel "$DESKTOP" $((SCREEN_W - 20)) $((SCREEN_H - 20)))" ] ||
-    fatal "weston-eventdemo's window did not appear (screenshot $DESKTOP)"
+# The desktop shot: once the demo's window shows and two shots in a row are the same (weston
+# has drawn everything, the pointer at rest included).
+PREVIOUS_SHOT=""
+desktop_settled() {
+    wshot desktop
+    [ "$(pixel "$LAST_SHOT" "$CLICK_X" "$CLICK_Y")" != "$(pixel "$LAST_SHOT" $((SCREEN_W - 20)) $((SCREEN_H - 20)))" ] || return 1
+    local previous="$PREVIOUS_SHOT"
+    PREVIOUS_SHOT="$LAST_SHOT"
+    [ -n "$previous" ] && [ "$(area_difference "$previous" 0 0 "$LAST_SHOT" 0 0 "$SCREEN_W" "$SCREEN_H")" = 0 ]
+}
+wait_until 3 desktop_settled || fatal "weston-eventdemo's window did not appear, or the desktop never stood still (screenshot $LAST_SHOT)"
+DESKTOP="$LAST_SHOT"
 
 NETNS=0
 start_app
@@ -95,11 +102,11 @@ log "the program's window: ${GW}x$GH, depth $depth, Left $GX, Top $GY"
 
 # ---- hanging: the pointer and nothing else ------------------------------------------------------
 
-# Takes screenshots until the skin shows (the compositor shows a new window, or a moved one, a
-# little later; up to 20 tries) and checks that nothing else of the program does.
+# Takes screenshots until the skin shows and nothing else does (the compositor shows a new
+# window, a moved one or the pointer at rest a little later), then says which part failed.
 check_only_skin() {  # $1: name, $2: top
-    local name="$1" top="$2" l0 l1 inside outside at want try
-    for try in $(seq 1 20); do
+    local name="$1" top="$2" l0 l1 inside outside at want
+    shows_only_skin() {
         win_geom "$MAIN_WIN"
         l0="$GX"
         wshot "$name"
@@ -107,9 +114,9 @@ check_only_skin() {  # $1: name, $2: top
         l1="$GX"
         read -r inside outside at < <(skin_difference "$DESKTOP" "$LAST_SHOT" "$top" $((l0 - 20)) $((l1 + 1)))
         want="$(region_pixels_on_screen "$top" "$l0")"
-        [ "$inside" -ge $((want / 2)) ] && break
-        sleep 0.2
-    done
+        [ "$inside" -ge $((want / 2)) ] && [ "$outside" = 0 ]
+    }
+    wait_until 4 shows_only_skin
     if [ "$outside" = 0 ]; then
         ok "$name: outside the skin the desktop is untouched (skin at Left $at; the window at $l0..$l1)"
     else
@@ -126,26 +133,13 @@ check_only_skin hanging -48
 
 # ---- the crawl goes on --------------------------------------------------------------------------
 
-win_geom "$MAIN_WIN"
-left0="$GX"
-t0="$(now)"
-sleep 2
-win_geom "$MAIN_WIN"
-took="$(elapsed_since "$t0")"
-moved=$((GX - left0))
-read -r low high < <(awk -v s="$took" 'BEGIN { print int(s * 10 - 5), int(s * 10 + 5) }')
-if [ "$moved" -ge "$low" ] && [ "$moved" -le "$high" ] && [ "$GY" = -48 ]; then
-    ok "crawls: Left $left0 -> $GX in $took s, Top $GY"
-else
-    fail "Left $left0 -> $GX in $took s (expected $low..$high pixels), Top $GY"
-fi
+check_crawl 15 2 -48
 check_only_skin crawled -48
 
 # ---- a click beside the skin reaches the window below -------------------------------------------
 
 xdotool mousemove "$CLICK_X" "$CLICK_Y" click 1
-for i in $(seq 1 30); do grep -qi 'button' "$WORK/clicks.txt" && break; sleep 0.1; done
-grep -qi 'button' "$WORK/clicks.txt" && ok "a click beside the skin reaches the window below" ||
+wait_until 3 grep -qi 'button' "$WORK/clicks.txt" && ok "a click beside the skin reaches the window below" ||
     fail "a click beside the skin did not reach the window below"
 rest_pointer
 win_geom "$MAIN_WIN"
@@ -169,18 +163,19 @@ else
         fatal "the click recorder does not build (libx11-dev): $(head -n 3 "$WORK/cc.log")"
     "$WORK/click_recorder" 40 $((SCREEN_H - 140)) 100 100 >"$WORK/recorder.txt" 2>&1 &
     E2E_EXTRA_PIDS+=($!)
-    for i in $(seq 1 50); do grep -q mapped "$WORK/recorder.txt" && break; sleep 0.1; done
-    sleep 0.5
-    xdotool mousemove 90 $((SCREEN_H - 90)) click 1
-    for i in $(seq 1 20); do grep -q '^press' "$WORK/recorder.txt" && break; sleep 0.1; done
-    if grep -q '^press' "$WORK/recorder.txt"; then
+    wait_until 5 grep -q mapped "$WORK/recorder.txt" || fatal "the click recorder's window was not mapped"
+    # Clicked until it records a press: a window just mapped may not take input yet.
+    recorder_pressed() {
+        xdotool mousemove 90 $((SCREEN_H - 90)) click 1
+        grep -q '^press' "$WORK/recorder.txt"
+    }
+    if wait_until 2 recorder_pressed; then
         fatal "after a click on the pointer Top is $GY, not 48"
     fi
     skip_note "this weston ($(weston --version 2>&1)) gives no pointer input to override-redirect X windows (a plain Xlib one got no click either): the drop and the rise cannot be checked here"
-    exit 0
+    exit 77
 fi
 rest_pointer
-sleep 0.5
 check_only_skin dropped 48
 raised=no
 for try in 1 2 3; do
@@ -195,5 +190,4 @@ else
     fail "after a move over the bare panel Top is $GY, not -48"
 fi
 rest_pointer
-sleep 0.5
 check_only_skin raised -48
