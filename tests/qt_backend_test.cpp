@@ -692,7 +692,10 @@ TEST_F(QtBackend, TrayHostCallIsAnsweredBeforeThePressIsDeliveredAtTheHostsPoint
     // An icon removed before its call is delivered: nothing reaches the window.
     HostCall(icon, QSystemTrayIcon::Context, 1, 2);
     ASSERT_TRUE(windows.ShellNotifyIcon(NIM_DELETE, data));
-    RunEventsFor(50);
+    // The press was queued as a zero timer: one queued after it has run once it would have.
+    bool queuedAfter = false;
+    QTimer::singleShot(0, [&] { queuedAfter = true; });
+    ASSERT_TRUE(RunEventsUntil([&] { return queuedAfter; }));
     EXPECT_EQ(target.Received.size(), 3u);
 }
 
