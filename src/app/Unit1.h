@@ -107,8 +107,8 @@ extern const char* const MessageAutreCopie;
 void DecouperTotal(std::int32_t total);  // into Heures, Minutes, Secondes
 void DemarrageLog();
 void FinDeConnexion();
-// Stores the connection's seconds not yet in the file without ending the connection; a
-// failure goes to standard error, and the next try is a minute later.
+// Once a checkpoint is due, stores the connection's seconds not yet in the file without ending
+// the connection; a failure goes to standard error, and the next try is a minute later.
 void PointDEtape();
 void ReinitialiserLog();
 

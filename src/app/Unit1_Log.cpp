@@ -14,6 +14,17 @@ void DecouperTotal(std::int32_t total) {
 }
 
 namespace {
+// Reads the log's two lines: the date counting began and the total, as text.
+void LireLog(std::string& date, std::string& total) {
+    Reset(FichierLog);
+    ReadLn(FichierLog, date);
+    ReadLn(FichierLog, total);
+    CloseFile(FichierLog);
+}
+
+// The connection's seconds that no checkpoint has stored yet.
+std::int32_t SecondesNonEnregistrees() { return CheckedSub(SecondesConnexion, SecondesEnregistrees); }
+
 // Writes the two lines of the log; the file is replaced only once both are on disk.
 void EcrireLog(const std::string& date, std::int32_t total) {
     Rewrite(FichierLog);
@@ -27,27 +38,22 @@ void DemarrageLog() {
     AssignFile(FichierLog, NomFichierLog);
     RemoveStaleTemporaryFiles(NomFichierLog);
     if (FileExists(NomFichierLog)) {
-        Reset(FichierLog);
-        ReadLn(FichierLog, DateDebut);
-        ReadLn(FichierLog, LigneTotal);
+        LireLog(DateDebut, LigneTotal);
     } else {
         Rewrite(FichierLog);
         WriteLn(FichierLog, DateTimeToStr(Now()));
         DateDebut = DateTimeToStr(Now());
         WriteLn(FichierLog, 0);
         LigneTotal = "0";
+        CloseFile(FichierLog);
     }
-    CloseFile(FichierLog);
     DecouperTotal(StrToInt(LigneTotal));
 }
 
 void FinDeConnexion() {
-    Reset(FichierLog);
-    ReadLn(FichierLog, DateDebut);
-    ReadLn(FichierLog, LigneTotal);
-    CloseFile(FichierLog);
+    LireLog(DateDebut, LigneTotal);
     // What the checkpoints of this connection already stored is in the total read.
-    TotalSecondes = CheckedAdd(StrToInt(LigneTotal), CheckedSub(SecondesConnexion, SecondesEnregistrees));
+    TotalSecondes = CheckedAdd(StrToInt(LigneTotal), SecondesNonEnregistrees());
 
     EcrireLog(DateDebut, TotalSecondes);
 
@@ -61,24 +67,21 @@ void FinDeConnexion() {
 }
 
 void PointDEtape() {
+    if (SecondesNonEnregistrees() < ProchainPointDEtape) return;
     // The date and total are read into locals: the window keeps showing the total as of the
     // last end of connection, and the connection itself goes on.
     try {
         std::string date, total;
-        Reset(FichierLog);
-        ReadLn(FichierLog, date);
-        ReadLn(FichierLog, total);
-        CloseFile(FichierLog);
-        EcrireLog(date, CheckedAdd(StrToInt(total), CheckedSub(SecondesConnexion, SecondesEnregistrees)));
+        LireLog(date, total);
+        EcrireLog(date, CheckedAdd(StrToInt(total), SecondesNonEnregistrees()));
         SecondesEnregistrees = SecondesConnexion;
         ProchainPointDEtape = SecondesEntrePointsDEtape;
     } catch (const std::exception& e) {
         // The seconds stay in memory for the next checkpoint or the end of the connection,
         // which reports its own failure; a box here would come back every minute for nothing.
-        const auto* ours = dynamic_cast<const Exception*>(&e);
         std::fprintf(stderr, "lignoscope: point d'étape non enregistré (nouvel essai dans une minute) : %s\n",
-                     ours != nullptr ? WithVisibleNulBytes(ours->Message()).c_str() : e.what());
-        ProchainPointDEtape = CheckedAdd(CheckedSub(SecondesConnexion, SecondesEnregistrees), SecondesEntrePointsDEtape);
+                     WithVisibleNulBytes(ErrorText(e)).c_str());
+        ProchainPointDEtape = CheckedAdd(SecondesNonEnregistrees(), SecondesEntrePointsDEtape);
     }
 }
 

@@ -59,11 +59,9 @@ void TerminaisonParLeSysteme() {
     if (EtatPrecedent == Connecte) {
         try {
             FinDeConnexion();
-        } catch (const Exception& e) {
-            std::fprintf(stderr, "lignoscope: la connexion en cours n'a pas pu être enregistrée : %s\n",
-                         WithVisibleNulBytes(e.Message()).c_str());
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "lignoscope: la connexion en cours n'a pas pu être enregistrée : %s\n", e.what());
+            std::fprintf(stderr, "lignoscope: la connexion en cours n'a pas pu être enregistrée : %s\n",
+                         WithVisibleNulBytes(ErrorText(e)).c_str());
         }
     }
     if (Form1 != nullptr) Terminer();

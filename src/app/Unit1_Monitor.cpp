@@ -49,7 +49,7 @@ void TForm1::Timer1Timer(TObject*) {
         NumeroImage = CheckedAdd(NumeroImage, 1);
         if (NumeroImage > 2) NumeroImage = 0;
         SecondesConnexion = CheckedAdd(SecondesConnexion, 1);
-        if (CheckedSub(SecondesConnexion, SecondesEnregistrees) >= ProchainPointDEtape) PointDEtape();
+        PointDEtape();
         RafraichirStatistiques();
     } else {
         Gauge1->SetForeColor(clLime);

@@ -10,6 +10,12 @@ EIntOverflow::EIntOverflow() : Exception("Débordement d'entier") {}
 
 EDivByZero::EDivByZero() : Exception("Division par zéro") {}
 
+std::string ErrorText(const std::exception& error)
+{
+    const auto* ours = dynamic_cast<const Exception*>(&error);
+    return ours != nullptr ? ours->Message() : std::string(error.what());
+}
+
 std::string WithVisibleNulBytes(const std::string& text)
 {
     std::string shown;

@@ -19,6 +19,9 @@ private:
     std::string message_;
 };
 
+// The whole text of any error: Message() for the program's own, what() for the others.
+std::string ErrorText(const std::exception& error);
+
 // The text with every NUL byte written as the two characters "\0", for a message box or a
 // terminal, which would end the text there or show nothing in its place.
 std::string WithVisibleNulBytes(const std::string& text);

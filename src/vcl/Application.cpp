@@ -88,10 +88,8 @@ void TApplication::HandleException(std::exception_ptr error) {
     std::string message;
     try {
         std::rethrow_exception(error);
-    } catch (const Exception& e) {
-        message = e.Message();
     } catch (const std::exception& e) {
-        message = e.what();
+        message = ErrorText(e);
     } catch (...) {
         message = "Exception inconnue";
     }

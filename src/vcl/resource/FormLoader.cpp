@@ -6,6 +6,7 @@
 #include "vcl/Menus.h"
 #include "vcl/NameCompare.h"
 #include "vcl/Streams.h"
+#include "rtl/SysUtils.h"
 #include "vcl/resource/FormErrors.h"
 
 namespace {
@@ -43,7 +44,7 @@ private:
         try {
             apply();
         } catch (const std::exception& e) {
-            RaiseFormError(line, what + " : " + e.what());
+            RaiseFormError(line, what + " : " + ErrorText(e));
         }
     }
 
@@ -129,7 +130,7 @@ private:
         } catch (const std::exception& e) {
             const TReader::TPendingProperty* failed = reader.Current();
             RaiseFormError(failed != nullptr ? failed->Line : obj.Line,
-                           (failed != nullptr ? PropertyOf(obj, failed->Name) : Who(obj)) + " : " + e.what());
+                           (failed != nullptr ? PropertyOf(obj, failed->Name) : Who(obj)) + " : " + ErrorText(e));
         }
         for (const TReader::TPendingProperty* p : reader.Unclaimed()) RaiseUnknownProperty(obj, p->Name, p->Line);
     }
