@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "rtl/TextFile.h"
+
 class RtlScratchDir : public ::testing::Test {
 protected:
     void SetUp() override
@@ -49,6 +51,17 @@ protected:
     {
         std::ifstream in(name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Rewrites `name` with a log's two lines through the text file routines, as the program does.
+    static void RewriteLogLines(const std::string& name)
+    {
+        TextFile f;
+        AssignFile(f, name);
+        Rewrite(f);
+        WriteLn(f, "17/12/2026 09:05:03");
+        WriteLn(f, 3612);
+        CloseFile(f);
     }
 
     // Every entry of a directory whose name contains ".tmp": what a failed rewrite must not leave.

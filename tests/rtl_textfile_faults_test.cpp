@@ -94,15 +94,7 @@ protected:
         return count;
     }
 
-    static void WriteNewLog()
-    {
-        TextFile f;
-        AssignFile(f, LogName);
-        Rewrite(f);
-        WriteLn(f, "17/12/2026 09:05:03");
-        WriteLn(f, 3612);
-        CloseFile(f);
-    }
+    static void WriteNewLog() { RewriteLogLines(LogName); }
 
     static mode_t ModeOf(const std::string& name)
     {

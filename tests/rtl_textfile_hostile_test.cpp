@@ -71,16 +71,6 @@ protected:
         CloseFile(f);
     }
 
-    static void WriteTwoLines(const std::string& name)
-    {
-        TextFile f;
-        AssignFile(f, name);
-        Rewrite(f);
-        WriteLn(f, "17/12/2026 09:05:03");
-        WriteLn(f, 3612);
-        CloseFile(f);
-    }
-
     static mode_t TypeOf(const std::string& name)
     {
         struct stat info {};
@@ -120,7 +110,7 @@ TEST_F(RtlTextFileHostile, AnythingButARegularFileIsRefusedWithoutBlocking)
         }
         // "Accès au fichier refusé", for reading and for writing.
         EXPECT_EQ(ErrorCodeInChild([&] { ReadTwoLines(c.name); }), 5);
-        EXPECT_EQ(ErrorCodeInChild([&] { WriteTwoLines(c.name); }), 5);
+        EXPECT_EQ(ErrorCodeInChild([&] { RewriteLogLines(c.name); }), 5);
         EXPECT_EQ(TypeOf(c.target.empty() ? c.name : c.target), c.type);
         EXPECT_EQ(TempFilesIn(), std::vector<std::string>{});
     }

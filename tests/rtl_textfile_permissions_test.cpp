@@ -42,12 +42,7 @@ protected:
     static int RewriteLog(const std::string& name)
     {
         try {
-            TextFile f;
-            AssignFile(f, name);
-            Rewrite(f);
-            WriteLn(f, "17/12/2026 09:05:03");
-            WriteLn(f, 3612);
-            CloseFile(f);
+            RewriteLogLines(name);
         } catch (const EInOutError& e) {
             return e.ErrorCode;
         }
