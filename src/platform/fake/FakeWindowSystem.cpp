@@ -1,5 +1,7 @@
 #include "platform/fake/FakeWindowSystem.h"
 
+#include <QPainter>
+
 #include <algorithm>
 
 namespace platform {
@@ -24,9 +26,17 @@ void FakeWindowSystem::SetWindowVisible(HWND window, bool visible) { Forms[windo
 
 void FakeWindowSystem::SetWindowMask(HWND window, const QRegion& region) { Forms[window].Mask = region; }
 
-void FakeWindowSystem::UpdateWindowImage(HWND window, const QImage& image, const QRegion&) {
+void FakeWindowSystem::UpdateWindowImage(HWND window, const QImage& image, const QRegion& dirty) {
     FormWindow& f = Forms[window];
-    f.Image = image.copy();
+    // The window keeps its own copy, as a real one does, and takes only the changed pixels: a
+    // whole screen-wide picture copied at every tick would make long simulated runs crawl.
+    if (f.Image.size() != image.size() || f.Image.format() != image.format()) {
+        f.Image = image.copy();
+    } else {
+        QPainter painter(&f.Image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : dirty.intersected(image.rect())) painter.drawImage(r.topLeft(), image, r);
+    }
     ++f.ImageUpdates;
 }
 
