@@ -299,6 +299,14 @@ start_weston() {
     xwayland_answers() { xdpyinfo >/dev/null 2>&1 || ! kill -0 "$WESTON_PID" 2>/dev/null; }
     wait_until 15 xwayland_answers
     xdpyinfo >/dev/null 2>&1 || { echo "  SKIP: Xwayland did not answer on $DISPLAY: $(tail -n 3 "$WORK/weston.log" | tr '\n' ' ')"; exit 77; }
+    # weston's X11 backend passes the host pointer on as motion relative to the last place it
+    # saw, so its own pointer may start anywhere (often the top-left corner) and then miss every
+    # target by that offset. weston keeps its pointer inside its outputs: a move to one corner of
+    # the host screen and then to the opposite one pins it to the host pointer.
+    local host_w host_h
+    read -r host_w host_h < <(DISPLAY="$HOST_DISPLAY" xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+    xdotool mousemove 0 0
+    xdotool mousemove $((host_w - 1)) $((host_h - 1))
 }
 
 # ---- the network namespace --------------------------------------------------------------------
