@@ -6,14 +6,19 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/fake/FakePlatform.h"
 #include "rtl/SysUtils.h"
-#include "vcl/resource/FormLoader.h"
+#include "vcl/Application.h"
 #include "vcl/Forms.h"
+#include "vcl/resource/FormLoader.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Fonts and pictures need a GUI application; the offscreen platform needs no display.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static QGuiApplication app(*argc, *argv);
+    // Forms live on a platform and register with the application, as in the program.
+    static platform::FakePlatform fakePlatform;
+    static TApplication application;
     return 0;
 }
 

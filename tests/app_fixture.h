@@ -16,21 +16,12 @@
 
 #include "app/Resources.h"
 #include "app/Unit1.h"
-#include "platform/Services.h"
-#include "platform/fake/FakeConnectionState.h"
-#include "platform/fake/FakeRegistry.h"
-#include "platform/fake/FakeVersionQuery.h"
-#include "platform/fake/FakeWindowSystem.h"
+#include "platform/fake/FakePlatform.h"
 #include "rtl/DateUtils.h"
 #include "rtl/FormatSettings.h"
 
-class AppFixture : public ::testing::Test {
+class AppFixture : public ::testing::Test, protected platform::FakePlatform {
 protected:
-    platform::FakeConnectionState connection;
-    platform::FakeVersionQuery version;
-    platform::FakeRegistry dynData;
-    platform::FakeRegistry localMachine;
-    platform::FakeWindowSystem windows;
     std::unique_ptr<TApplication> app;
     std::vector<std::string> errors;
 
@@ -45,13 +36,6 @@ protected:
         dir_ = pattern;
         ASSERT_EQ(::chdir(dir_.c_str()), 0);
 
-        platform::Services& s = platform::Current();
-        saved_ = s;
-        s.Connection = &connection;
-        s.Version = &version;
-        s.DynData = &dynData;
-        s.LocalMachine = &localMachine;
-        s.Windows = &windows;
         FormatSettings() = TFormatSettings::French();
         SetNowProvider([] { return EncodeDateTime(2026, 12, 17, 9, 5, 3, 0); });
         ReinitialiserEtatUnite();
@@ -66,7 +50,6 @@ protected:
         Form1 = nullptr;
         ReinitialiserEtatUnite();
         SetNowProvider({});
-        platform::Current() = saved_;
         ASSERT_EQ(::chdir(previousDir_.c_str()), 0);
         std::error_code ignored;
         std::filesystem::remove_all(dir_, ignored);
@@ -92,5 +75,4 @@ protected:
 
 private:
     std::string previousDir_, dir_;
-    platform::Services saved_;
 };

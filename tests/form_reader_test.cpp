@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "form_test_data.h"
+#include "platform/fake/FakePlatform.h"
+#include "vcl/Application.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/resource/FormLoader.h"
 #include "vcl/Gauges.h"
@@ -299,6 +301,8 @@ protected:
         return out;
     }
 
+    platform::FakePlatform fakePlatform;
+    TApplication application;
     TTestForm form;
 };
 

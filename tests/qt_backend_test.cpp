@@ -36,6 +36,7 @@
 #include "platform/qt/MessageBoxDialog.h"
 #include "platform/qt/PopupMenuWidget.h"
 #include "platform/qt/QtWindowSystem.h"
+#include "rtl/SysUtils.h"
 
 // The category Qt's StatusNotifierItem adaptor writes a host's point to.
 Q_LOGGING_CATEGORY(hostTrayCategory, "qt.qpa.tray")
@@ -325,6 +326,33 @@ TEST_F(QtBackend, TimerMayStopItselfFromItsTick) {
     });
     RunEventsFor(100);
     EXPECT_EQ(ticks, 1);
+}
+
+// A failure escaping a tick is reported on standard error in the program's language, whole
+// (a NUL byte from a damaged log shown, not cutting the text), and the timer keeps ticking.
+TEST_F(QtBackend, AFailingTickIsReportedWholeInFrenchAndTheTimerGoesOn) {
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        std::string report;
+    } cases[] = {
+        {"program error", [] { throw Exception(std::string("'1") + '\0' + "' n'est pas une valeur entière correcte"); },
+         "lignoscope: minuterie : '1\\0' n'est pas une valeur entière correcte\n"},
+        {"anything else", [] { throw 42; }, "lignoscope: minuterie : Exception inconnue\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ticks = 0;
+        testing::internal::CaptureStderr();
+        const TimerId id = windows.StartTimer(10, [&] {
+            if (++ticks == 1) c.fail();
+        });
+        const bool ticked = RunEventsUntil([&] { return ticks >= 2; });
+        windows.StopTimer(id);
+        const std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(ticked);
+        EXPECT_EQ(err, c.report);
+    }
 }
 
 // ---- message boxes ----

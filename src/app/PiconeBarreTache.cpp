@@ -80,7 +80,7 @@ TPiconeBarreTache::~TPiconeBarreTache() {
     // Neither event may reach a destroyed component: put the previous handlers back.
     if (chaine_) {
         if (ficheProprietaire_ != nullptr) ficheProprietaire_->OnClose = ancienOnClose_;
-        if (Application != nullptr) Application->OnActivate = ancienOnActivate_;
+        Application->OnActivate = ancienOnActivate_;
     }
 }
 

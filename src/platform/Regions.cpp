@@ -80,7 +80,7 @@ int SetWindowRgn(HWND window, HRGN region, bool) {
     RegionEntry* entry = table().Find(region);
     QRegion mask = entry != nullptr ? entry->Region : QRegion();
     if (entry != nullptr) entry->OwnedByWindow = true;
-    if (Current().Windows != nullptr) WindowSystem().SetWindowMask(window, mask);
+    WindowSystem().SetWindowMask(window, mask);
     return 1;
 }
 

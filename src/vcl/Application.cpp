@@ -65,12 +65,12 @@ void TApplication::NoteFormDestroyed(TCustomForm* form) {
 void TApplication::Run() {
     if (mainForm_ != nullptr && ShowMainForm) mainForm_->SetVisible(true);
     FlushAllPaints();
-    if (!terminated_ && platform::Current().Windows != nullptr) platform::WindowSystem().RunMessageLoop();
+    if (!terminated_) platform::WindowSystem().RunMessageLoop();
 }
 
 void TApplication::Terminate() {
     terminated_ = true;
-    if (platform::Current().Windows != nullptr) platform::WindowSystem().QuitMessageLoop(0);
+    platform::WindowSystem().QuitMessageLoop(0);
 }
 
 std::string TApplication::Title() const { return DefaultApplicationTitle(programPath()); }
@@ -99,7 +99,7 @@ void TApplication::HandleException(std::exception_ptr error) {
 void TApplication::ShowException(const std::string& message) {
     if (OnErrorReported) OnErrorReported(message);
     const std::string shown = WithVisibleNulBytes(message);
-    if (reporting_ || platform::Current().Windows == nullptr) {
+    if (reporting_) {
         std::fprintf(stderr, "%s\n", shown.c_str());
         return;
     }
@@ -109,9 +109,7 @@ void TApplication::ShowException(const std::string& message) {
     // from the message loop once the handler has returned; until it is closed, further errors
     // go to standard error.
     reporting_ = true;
-    platform::WindowSystem().Post([shown] {
-        if (Application != nullptr) Application->OpenErrorBox(shown);
-    });
+    platform::WindowSystem().Post([this, shown] { OpenErrorBox(shown); });
 }
 
 void TApplication::OpenErrorBox(const std::string& message) {

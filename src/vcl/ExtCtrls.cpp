@@ -121,7 +121,7 @@ void TImage::Paint(QPainter& painter) {
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {}
 
 TTimer::~TTimer() {
-    if (id_ != 0 && platform::Current().Windows != nullptr) platform::WindowSystem().StopTimer(id_);
+    if (id_ != 0) platform::WindowSystem().StopTimer(id_);
 }
 
 void TTimer::SetInterval(int ms) {
@@ -142,7 +142,6 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
 }
 
 void TTimer::UpdateTimer() {
-    if (platform::Current().Windows == nullptr) return;
     if (id_ != 0) {
         platform::WindowSystem().StopTimer(id_);
         id_ = 0;

@@ -8,23 +8,19 @@
 #include "vcl/Menus.h"
 #include "vcl/Published.h"
 
-namespace {
-bool haveWindows() { return platform::Current().Windows != nullptr; }
-}  // namespace
-
 // ---- TCustomForm ----
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner), icon_(std::make_unique<TIcon>()) {
     visible_ = false;
-    if (Application != nullptr) Application->RegisterFormUnderConstruction(this);
+    Application->RegisterFormUnderConstruction(this);
 }
 
 TCustomForm::~TCustomForm() {
     // Components go first, while the form still exists for them to refer to.
     ComponentState().Include(TComponentStateFlag::Destroying);
     while (!Components().empty()) delete Components().back();
-    if (Application != nullptr) Application->NoteFormDestroyed(this);
-    if (handle_ != 0 && haveWindows()) {
+    Application->NoteFormDestroyed(this);
+    if (handle_ != 0) {
         platform::WindowSystem().DestroyFormWindow(handle_);
         handle_ = 0;
     }
@@ -41,14 +37,13 @@ void TCustomForm::SetColor(TColor c) {
 void TCustomForm::SetWindowState(TWindowState s) {
     if (s == windowState_) return;
     windowState_ = s;
-    if (s == TWindowState::wsNormal && HandleAllocated() && haveWindows())
+    if (s == TWindowState::wsNormal && HandleAllocated())
         platform::WindowSystem().SetWindowBounds(handle_, left_, top_, width_, height_);
 }
 
 void TCustomForm::SetVisible(bool v) {
     if (v == visible_) return;
     visible_ = v;
-    if (!haveWindows()) return;
     if (v) {
         Handle();
         InvalidateRect(QRect(0, 0, width_, height_));
@@ -61,7 +56,7 @@ void TCustomForm::SetBounds(int left, int top, int width, int height) {
     bool resized = width != width_ || height != height_;
     bool moved = left != left_ || top != top_;
     TWinControl::SetBounds(left, top, width, height);
-    if ((resized || moved) && HandleAllocated() && haveWindows())
+    if ((resized || moved) && HandleAllocated())
         platform::WindowSystem().SetWindowBounds(handle_, left_, top_, width_, height_);
     if (resized) {
         InvalidateRect(QRect(0, 0, width_, height_));
@@ -76,7 +71,6 @@ std::uintptr_t TCustomForm::CreateHandle() {
         left_ = 0;
         top_ = 0;
     }
-    if (!haveWindows()) return platform::CreateChildWindowHandle(0);
     std::uintptr_t h = platform::WindowSystem().CreateFormWindow(this);
     platform::WindowSystem().SetWindowBounds(h, left_, top_, width_, height_);
     return h;
@@ -86,7 +80,7 @@ void TCustomForm::Close() {
     TCloseAction action = TCloseAction::caHide;
     if (OnClose) OnClose(this, action);
     if (action == TCloseAction::caNone) return;
-    if (Application != nullptr && Application->MainForm() == this)
+    if (Application->MainForm() == this)
         Application->Terminate();
     else
         SetVisible(false);
@@ -97,7 +91,7 @@ void TCustomForm::DoCreate() {
     try {
         OnCreate(this);
     } catch (...) {
-        if (Application != nullptr) Application->HandleException(std::current_exception());
+        Application->HandleException(std::current_exception());
     }
 }
 
@@ -114,7 +108,7 @@ void TCustomForm::InvalidateRect(const QRect& r) {
 }
 
 std::optional<QRect> TCustomForm::SeenArea() const {
-    if (!HandleAllocated() || !haveWindows()) return std::nullopt;
+    if (!HandleAllocated()) return std::nullopt;
     std::optional<QRect> area = platform::WindowSystem().ShownArea(handle_);
     if (area && !visible_) return QRect();
     return area;
@@ -156,7 +150,7 @@ void TCustomForm::FlushPaint() {
         PaintControls(painter, this, QPoint(0, 0));
     }
     dirty_ -= changed;
-    if (visible_ && HandleAllocated() && haveWindows())
+    if (visible_ && HandleAllocated())
         platform::WindowSystem().UpdateWindowImage(handle_, picture_, changed);
 }
 
@@ -185,7 +179,7 @@ TControl* TCustomForm::ControlAtPos(int x, int y) const {
 
 void TCustomForm::WndProc(TMessage& message) {
     if (message.Msg == WM_SYSCOMMAND && (message.WParam & 0xFFF0) == SC_MOVE) {
-        if (haveWindows()) platform::WindowSystem().SystemMove(Handle());
+        platform::WindowSystem().SystemMove(Handle());
         message.Result = 0;
         return;
     }

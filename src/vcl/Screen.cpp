@@ -5,10 +5,6 @@
 
 TScreen* Screen = nullptr;
 
-int TScreen::Width() const {
-    return platform::Current().Windows != nullptr ? platform::WindowSystem().ScreenWidth() : 1024;
-}
+int TScreen::Width() const { return platform::WindowSystem().ScreenWidth(); }
 
-int TScreen::Height() const {
-    return platform::Current().Windows != nullptr ? platform::WindowSystem().ScreenHeight() : 768;
-}
+int TScreen::Height() const { return platform::WindowSystem().ScreenHeight(); }

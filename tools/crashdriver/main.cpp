@@ -37,11 +37,7 @@
 #include <string>
 
 #include "app/Unit1.h"
-#include "platform/Services.h"
-#include "platform/fake/FakeConnectionState.h"
-#include "platform/fake/FakeRegistry.h"
-#include "platform/fake/FakeVersionQuery.h"
-#include "platform/fake/FakeWindowSystem.h"
+#include "platform/fake/FakePlatform.h"
 #include "rtl/FormatSettings.h"
 #include "rtl/SysCalls.h"
 #include "rtl/SysUtils.h"
@@ -151,17 +147,8 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication qt(argc, argv);
 
-    platform::FakeConnectionState connection;
-    platform::FakeVersionQuery version;
-    platform::FakeRegistry dynData;
-    platform::FakeRegistry localMachine;
-    platform::FakeWindowSystem windows;
-    platform::Services& services = platform::Current();
-    services.Connection = &connection;
-    services.Version = &version;
-    services.DynData = &dynData;
-    services.LocalMachine = &localMachine;
-    services.Windows = &windows;
+    platform::FakePlatform fake;
+    platform::FakeConnectionState& connection = fake.connection;
     FormatSettings() = TFormatSettings::French();
 
     TApplication application;

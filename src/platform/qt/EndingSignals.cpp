@@ -77,7 +77,7 @@ void EndingSignals::Drain() {
     ssize_t n;
     int last = 0;
     while ((n = ::read(pipe_[0], bytes, sizeof bytes)) > 0) last = bytes[n - 1];
-    if (last != 0 && ending_) GuardedCall("ending signal", [&] { ending_(last); });
+    if (last != 0 && ending_) GuardedCall("signal de fin", [&] { ending_(last); });
 }
 
 }  // namespace platform

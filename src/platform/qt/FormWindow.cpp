@@ -237,7 +237,7 @@ void FormWindow::mousePressEvent(QMouseEvent* event) {
     if (!button) return;
     const ShiftFlags shift = ShiftState(event->modifiers(), event->buttons());
     const QPoint p = event->position().toPoint() + box_.topLeft();
-    CallClient("mouse press", [&] { client_->WindowMouseDown(*button, shift, p.x(), p.y()); });
+    CallClient("bouton de la souris enfoncé", [&] { client_->WindowMouseDown(*button, shift, p.x(), p.y()); });
 }
 
 // The second press of a double click is a press like the first: the form counts clicks itself.
@@ -246,7 +246,7 @@ void FormWindow::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(eve
 void FormWindow::mouseMoveEvent(QMouseEvent* event) {
     const ShiftFlags shift = ShiftState(event->modifiers(), event->buttons());
     const QPoint p = event->position().toPoint() + box_.topLeft();
-    CallClient("mouse move", [&] { client_->WindowMouseMove(shift, p.x(), p.y()); });
+    CallClient("mouvement de la souris", [&] { client_->WindowMouseMove(shift, p.x(), p.y()); });
 }
 
 void FormWindow::mouseReleaseEvent(QMouseEvent* event) {
@@ -254,13 +254,13 @@ void FormWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (!button) return;
     const ShiftFlags shift = ShiftState(event->modifiers(), event->buttons());
     const QPoint p = event->position().toPoint() + box_.topLeft();
-    CallClient("mouse release", [&] { client_->WindowMouseUp(*button, shift, p.x(), p.y()); });
+    CallClient("bouton de la souris relâché", [&] { client_->WindowMouseUp(*button, shift, p.x(), p.y()); });
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
     // The form decides whether it closes; the window itself never goes on its own.
     event->ignore();
-    CallClient("close request", [&] { client_->WindowCloseRequested(); });
+    CallClient("demande de fermeture", [&] { client_->WindowCloseRequested(); });
 }
 
 }  // namespace platform

@@ -92,7 +92,7 @@ void QtWindowSystem::SystemMove(HWND window) {
         if (guard == nullptr) return;
         guard->MoveTo(to);
         if (guard->Client() == nullptr) return;
-        GuardedCall("window move", [&] { guard->Client()->WindowMoved(to.x(), to.y()); });
+        GuardedCall("déplacement de la fenêtre", [&] { guard->Client()->WindowMoved(to.x(), to.y()); });
     });
 }
 
@@ -114,7 +114,7 @@ TimerId QtWindowSystem::StartTimer(int intervalMs, std::function<void()> tick) {
         auto it = timers_.find(id);
         if (it == timers_.end()) return;
         const std::function<void()> tick = it->second.Tick;  // the tick may stop its own timer
-        GuardedCall("timer", tick);
+        GuardedCall("minuterie", tick);
     });
     timer->start();
     timers_[id] = Timer{std::move(timer), std::move(tick)};
@@ -125,7 +125,7 @@ void QtWindowSystem::StopTimer(TimerId timer) { timers_.erase(timer); }
 
 void QtWindowSystem::Post(std::function<void()> call) {
     QMetaObject::invokeMethod(
-        qApp, [call = std::move(call)] { GuardedCall("posted call", call); }, Qt::QueuedConnection);
+        qApp, [call = std::move(call)] { GuardedCall("appel différé", call); }, Qt::QueuedConnection);
 }
 
 // ---- notification area ----
@@ -195,7 +195,7 @@ void QtWindowSystem::EndWindowSystem() {
     for (auto& [handle, form] : forms_) {
         if (form == nullptr || form->Client() == nullptr) continue;
         IWindowClient* client = form->Client();
-        GuardedCall("system ending", [client] { client->WindowSystemEnding(); });
+        GuardedCall("fin de session", [client] { client->WindowSystemEnding(); });
         return;
     }
     QuitMessageLoop(0);

@@ -154,7 +154,7 @@ void TrayIcons::Deliver(const Key& key, std::intptr_t button, std::optional<QPoi
     ++icon->Delivering;
     const std::optional<QPoint> outer = hostPoint_;
     hostPoint_ = hostPoint;
-    GuardedCall("tray icon", [&] { SendMessage(key.first, icon->CallbackMessage, key.second, button); });
+    GuardedCall("icône de la zone de notification", [&] { SendMessage(key.first, icon->CallbackMessage, key.second, button); });
     hostPoint_ = outer;
     --icon->Delivering;
 }
