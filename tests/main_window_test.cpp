@@ -84,13 +84,14 @@ TEST_F(MainWindowTest, TheResourceGivesEveryControlItsPlaceAndText) {
     for (TLabel* hidden : {Form1->Label4, Form1->Label5, Form1->Label6}) EXPECT_FALSE(hidden->Visible());
 }
 
+// Labels take their size in the layout pass that follows each event, before anything is drawn.
 TEST_F(MainWindowTest, SecondLineKeepsItsWidthWhileTheThroughputTakesEachFiguresWidth) {
     CreateForm();
     const int narrow = Form1->Label2->Width();
-    Form1->Label2->SetCaption("12345,67");
+    Application->Dispatch([] { Form1->Label2->SetCaption("12345,67"); });
     EXPECT_GT(Form1->Label2->Width(), narrow);
     EXPECT_EQ(Form1->Label2->Left(), 192);
-    Form1->Label1->SetCaption("123h45m6s, depuis 17/12/2026 09:05:03 et bien plus encore");
+    Application->Dispatch([] { Form1->Label1->SetCaption("123h45m6s, depuis 17/12/2026 09:05:03 et bien plus encore"); });
     EXPECT_EQ(Form1->Label1->Width(), 235);
 }
 

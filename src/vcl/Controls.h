@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QRect>
+#include <optional>
 #include <cstdint>
 #include <vector>
 
@@ -93,8 +94,13 @@ public:
 
     // Re-applies alignment after the parent's client area changed.
     virtual void RequestAlign();
-    // Does what the control put off while it was out of sight (see TCustomForm::NoteDeferredWork).
-    virtual void CatchUpInView() {}
+    // The layout pass (see TCustomForm::LayOut): a control whose size follows its content takes
+    // it here, given the part of the form that can be seen (nothing: all of it). Returns false
+    // while it still waits to come into view.
+    virtual bool LayOut(const std::optional<QRect>& seen) {
+        (void)seen;
+        return true;
+    }
 
 protected:
     friend class TWinControl;

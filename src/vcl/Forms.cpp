@@ -114,20 +114,36 @@ std::optional<QRect> TCustomForm::SeenArea() const {
     return area;
 }
 
-void TCustomForm::CatchUpControls(TWinControl* parent) {
+bool TCustomForm::LayOutControls(TWinControl* parent, const std::optional<QRect>& seen) {
+    bool done = true;
     for (TControl* c : parent->Controls()) {
-        c->CatchUpInView();
-        if (auto* w = dynamic_cast<TWinControl*>(c)) CatchUpControls(w);
+        done = c->LayOut(seen) && done;
+        if (auto* w = dynamic_cast<TWinControl*>(c)) done = LayOutControls(w, seen) && done;
     }
+    return done;
+}
+
+void TCustomForm::LayOutFor(const std::optional<QRect>& seen) {
+    if (!layoutRequested_ && !(layoutWaiting_ && seen != layoutWaitedAt_)) return;
+    layoutRequested_ = false;
+    layoutWaiting_ = !LayOutControls(this, seen);
+    layoutWaitedAt_ = seen;
+}
+
+void TCustomForm::LayOut() {
+    // The seen part is asked for only when there is work, not at every mouse move.
+    if (layoutRequested_ || layoutWaiting_) LayOutFor(SeenArea());
+}
+
+TControl* TCustomForm::HitTest(int x, int y) {
+    LayOut();
+    return ControlAtPos(x, y);
 }
 
 void TCustomForm::FlushPaint() {
-    if (!deferredWork_ && dirty_.isEmpty()) return;
+    if (!layoutRequested_ && !layoutWaiting_ && dirty_.isEmpty()) return;
     const std::optional<QRect> seen = SeenArea();
-    if (deferredWork_ && seen != deferredSeen_) {
-        deferredWork_ = false;  // a control still out of sight notes it again
-        CatchUpControls(this);
-    }
+    LayOutFor(seen);
     if (dirty_.isEmpty() || width_ <= 0 || height_ <= 0) return;
     const QRect whole(0, 0, width_, height_);
     if (picture_.size() != whole.size()) {
@@ -204,7 +220,7 @@ TPopupMenu* menuFor(TControl* c, TCustomForm* form) {
 
 void TCustomForm::WindowMouseDown(platform::MouseButton button, TShiftState shift, int x, int y) {
     Application->Dispatch([&] {
-        TControl* target = ControlAtPos(x, y);
+        TControl* target = HitTest(x, y);
         pressed_ = target;
         TControl* receiver = target != nullptr ? target : this;
         QPoint local = target != nullptr ? QPoint(x - target->Left(), y - target->Top()) : QPoint(x, y);
@@ -215,7 +231,7 @@ void TCustomForm::WindowMouseDown(platform::MouseButton button, TShiftState shif
 void TCustomForm::WindowMouseMove(TShiftState shift, int x, int y) {
     Application->Dispatch([&] {
         bool held = (shift & (ssLeft | ssRight | ssMiddle)) != 0;
-        TControl* target = held && pressed_ != nullptr ? pressed_ : ControlAtPos(x, y);
+        TControl* target = held && pressed_ != nullptr ? pressed_ : HitTest(x, y);
         TControl* receiver = target != nullptr ? target : this;
         QPoint local = target != nullptr ? QPoint(x - target->Left(), y - target->Top()) : QPoint(x, y);
         receiver->MouseMove(shift, local.x(), local.y());
@@ -226,7 +242,7 @@ void TCustomForm::WindowMouseUp(platform::MouseButton button, TShiftState shift,
     Application->Dispatch([&] {
         TControl* pressed = pressed_;
         pressed_ = nullptr;
-        TControl* target = ControlAtPos(x, y);
+        TControl* target = HitTest(x, y);
         TControl* receiver = pressed != nullptr ? pressed : this;
         QPoint local = pressed != nullptr ? QPoint(x - pressed->Left(), y - pressed->Top()) : QPoint(x, y);
         receiver->MouseUp(toButton(button), shift, local.x(), local.y());

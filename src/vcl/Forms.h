@@ -61,12 +61,12 @@ public:
     // The part of the form that can be seen now: nothing when the window system does not say
     // (then all of it counts as seen), an empty rectangle while the form is hidden.
     std::optional<QRect> SeenArea() const;
-    // A control put off work while the form showed `seen`; once the seen part changes, the next
-    // drawing gives every such control the chance to catch up.
-    void NoteDeferredWork(const std::optional<QRect>& seen) {
-        deferredWork_ = true;
-        deferredSeen_ = seen;
-    }
+    // A control's size must follow its content again: the next layout pass sizes it.
+    void RequestLayout() { layoutRequested_ = true; }
+    // The layout pass, run before drawing and before the mouse is given to a control: every
+    // control takes its size where it can be seen. A control still out of sight waits; the
+    // pass runs again once the seen part changes.
+    void LayOut();
     // The control that takes the mouse at a client point: the topmost shown and enabled one.
     TControl* ControlAtPos(int x, int y) const;
 
@@ -91,7 +91,9 @@ private:
     void WindowMoved(int left, int top) override;
 
     void PaintControls(QPainter& painter, TWinControl* parent, QPoint origin);
-    static void CatchUpControls(TWinControl* parent);
+    void LayOutFor(const std::optional<QRect>& seen);
+    static bool LayOutControls(TWinControl* parent, const std::optional<QRect>& seen);
+    TControl* HitTest(int x, int y);
 
     TColor color_ = clBtnFace;
     std::unique_ptr<TIcon> icon_;
@@ -99,8 +101,9 @@ private:
     QImage picture_;
     QRegion dirty_;
     TControl* pressed_ = nullptr;  // the control that took the last button press
-    bool deferredWork_ = false;
-    std::optional<QRect> deferredSeen_;
+    bool layoutRequested_ = false;
+    bool layoutWaiting_ = false;           // a control waits to come into view
+    std::optional<QRect> layoutWaitedAt_;  // the part seen when it began to wait
 };
 
 class TForm : public TCustomForm {

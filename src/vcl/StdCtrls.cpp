@@ -60,18 +60,27 @@ void TLabel::SetFont(const TFont& f) {
 
 void TLabel::AdjustSize() {
     if (!autoSize_ || ComponentState().Contains(TComponentStateFlag::Loading)) return;
-    // Measuring text loads the whole font stack (fontconfig's configuration, FreeType, HarfBuzz):
-    // a label out of sight, as the labels are while the window hangs from the top edge, sizes
-    // itself once it comes into view, just before it is drawn.
-    if (TCustomForm* form = ParentForm()) {
-        const std::optional<QRect> seen = form->SeenArea();
-        if (seen && !RowsShown(*seen)) {
-            sizePending_ = true;
-            form->NoteDeferredWork(seen);
-            return;
-        }
+    TCustomForm* form = ParentForm();
+    if (form == nullptr) {
+        Measure();  // nothing draws it or hands it the mouse: no pass will come
+        return;
     }
-    sizePending_ = false;
+    sizeStale_ = true;
+    form->RequestLayout();
+}
+
+bool TLabel::LayOut(const std::optional<QRect>& seen) {
+    if (!sizeStale_) return true;
+    // Measuring text loads the whole font stack (fontconfig's configuration, FreeType, HarfBuzz):
+    // a label out of sight, as the labels are while the window hangs from the top edge, takes
+    // its size once it comes into view, before it is drawn or clicked.
+    if (seen && !RowsShown(*seen)) return false;
+    Measure();
+    return true;
+}
+
+void TLabel::Measure() {
+    sizeStale_ = false;
     QFontMetrics metrics(ToQFont(EffectiveFont()));
     QString text = QString::fromStdString(caption_);
     int w = text.isEmpty() ? 0 : metrics.horizontalAdvance(text);
@@ -85,10 +94,6 @@ bool TLabel::RowsShown(const QRect& seen) const {
     // The text grows to the right, so any part of the label's rows may show it.
     const int bottom = top + std::max(height_, 1);
     return !seen.isEmpty() && top <= seen.bottom() && seen.top() < bottom;
-}
-
-void TLabel::CatchUpInView() {
-    if (sizePending_) AdjustSize();
 }
 
 void TLabel::Paint(QPainter& painter) {

@@ -28,19 +28,21 @@ public:
 
     void Paint(QPainter& painter) override;
     void Loaded() override;
-    void CatchUpInView() override;
+    bool LayOut(const std::optional<QRect>& seen) override;
 
     // The font the label draws with: its own, or its form's.
     const TFont& EffectiveFont() const;
 
 private:
+    // AutoSize: the size follows the text at the next layout pass.
     void AdjustSize();
+    void Measure();
     bool RowsShown(const QRect& seen) const;
 
     std::string caption_;
     bool autoSize_ = true;
     bool transparent_ = false;
-    bool sizePending_ = false;  // AutoSize waits until the label's rows can be seen
+    bool sizeStale_ = false;  // the text changed since the label last took its size
     TColor color_ = clBtnFace;
     TFont font_;
 };
