@@ -14,8 +14,7 @@ namespace {
 
 constexpr double OneMillisecond = 1.0 / 86'400'000;
 
-TEST(RtlEncodeDateTime, CountsDaysFrom30December1899)
-{
+TEST(RtlEncodeDateTime, CountsDaysFrom30December1899) {
     EXPECT_EQ(EncodeDateTime(1899, 12, 30, 0, 0, 0, 0), 0.0);
     EXPECT_EQ(EncodeDateTime(1900, 1, 1, 0, 0, 0, 0), 2.0);
     EXPECT_EQ(EncodeDateTime(2000, 1, 1, 0, 0, 0, 0), 36526.0);
@@ -25,8 +24,7 @@ TEST(RtlEncodeDateTime, CountsDaysFrom30December1899)
     EXPECT_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0, 0), -1.25);
 }
 
-TEST(RtlEncodeDateTime, RejectsImpossibleDates)
-{
+TEST(RtlEncodeDateTime, RejectsImpossibleDates) {
     EXPECT_THROW(EncodeDateTime(2023, 2, 29, 0, 0, 0, 0), EConvertError);
     EXPECT_THROW(EncodeDateTime(2024, 13, 1, 0, 0, 0, 0), EConvertError);
     EXPECT_THROW(EncodeDateTime(2024, 1, 1, 24, 0, 0, 0), EConvertError);
@@ -35,8 +33,7 @@ TEST(RtlEncodeDateTime, RejectsImpossibleDates)
     EXPECT_NO_THROW(EncodeDateTime(2024, 2, 29, 23, 59, 59, 999));
 }
 
-TEST(RtlDateTimeToStr, FrenchDateThenTimeExceptAtMidnight)
-{
+TEST(RtlDateTimeToStr, FrenchDateThenTimeExceptAtMidnight) {
     const TFormatSettings french = TFormatSettings::French();
     const TDateTime morning = EncodeDateTime(2026, 12, 17, 9, 5, 3, 0);
     const TDateTime midnight = EncodeDateTime(2026, 12, 17, 0, 0, 0, 0);
@@ -66,12 +63,10 @@ TEST(RtlDateTimeToStr, FrenchDateThenTimeExceptAtMidnight)
         {midnight + 1.0 - OneMillisecond / 100, "18/12/2026"},
         {-1.25, "29/12/1899 06:00:00"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(DateTimeToStr(c.value, french), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(DateTimeToStr(c.value, french), c.text) << c.value;
 }
 
-TEST(RtlDateTimeToStr, FollowsThePatternsOfTheSettings)
-{
+TEST(RtlDateTimeToStr, FollowsThePatternsOfTheSettings) {
     TFormatSettings settings;
     settings.ShortDateFormat = "%Y-%m-%d (%e, %y)";
     settings.LongTimeFormat = "%Hh%M %I %%";
@@ -86,8 +81,7 @@ TEST(RtlDateTimeToStr, FollowsThePatternsOfTheSettings)
     EXPECT_EQ(DateTimeToStr(EncodeDateTime(2026, 3, 5, 15, 4, 5, 0), settings), "03/05/26 15:04:05");
 }
 
-TEST(RtlDateTimeToStr, RejectsValuesOutsideYears1To9999)
-{
+TEST(RtlDateTimeToStr, RejectsValuesOutsideYears1To9999) {
     const TFormatSettings french = TFormatSettings::French();
     EXPECT_EQ(DateTimeToStr(EncodeDateTime(9999, 12, 31, 23, 59, 59, 999), french), "31/12/9999 23:59:59");
     EXPECT_NO_THROW(DateTimeToStr(EncodeDateTime(1, 1, 1, 0, 0, 0, 0), french));
@@ -101,8 +95,7 @@ TEST(RtlDateTimeToStr, RejectsValuesOutsideYears1To9999)
     EXPECT_THROW(DateTimeToStr(std::nan(""), french), EConvertError);
 }
 
-TEST(RtlNow, ProviderReplacesTheClockUntilCleared)
-{
+TEST(RtlNow, ProviderReplacesTheClockUntilCleared) {
     SetNowProvider([] { return 45000.5; });
     EXPECT_EQ(Now(), 45000.5);
     SetNowProvider({});
@@ -118,14 +111,11 @@ TEST(RtlNow, ProviderReplacesTheClockUntilCleared)
 // Sets an environment variable for the scope of a test and puts the previous value back.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
         ::setenv(name, value, 1);
     }
-    ~ScopedEnv()
-    {
+    ~ScopedEnv() {
         if (old_)
             ::setenv(name_, old_->c_str(), 1);
         else
@@ -137,8 +127,7 @@ private:
     std::optional<std::string> old_;
 };
 
-TEST(RtlFormatSettings, FrenchAndTheCLocale)
-{
+TEST(RtlFormatSettings, FrenchAndTheCLocale) {
     const TFormatSettings french = TFormatSettings::French();
     EXPECT_EQ(french.ShortDateFormat, "%d/%m/%Y");
     EXPECT_EQ(french.LongTimeFormat, "%H:%M:%S");
@@ -151,8 +140,7 @@ TEST(RtlFormatSettings, FrenchAndTheCLocale)
     EXPECT_EQ(c.DecimalSeparator, '.');
 }
 
-TEST(RtlFormatSettings, UnknownLocaleFallsBackToC)
-{
+TEST(RtlFormatSettings, UnknownLocaleFallsBackToC) {
     const ScopedEnv bogus("LC_ALL", "xx_NOWHERE.UTF-8");
     const TFormatSettings settings = TFormatSettings::FromUserLocale();
     EXPECT_EQ(settings.ShortDateFormat, "%m/%d/%y");

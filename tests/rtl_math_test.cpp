@@ -14,35 +14,32 @@ namespace {
 // Expected values were worked out in exact binary arithmetic: the quotient by the double 0.01
 // is often not the decimal one (1.235 / 0.01 is 123.50000000000001, 0.235 / 0.01 is
 // 23.499999999999996), and the product back is not always the shortest literal.
-TEST(RtlRoundTo, DividesRoundsHalfToEvenMultipliesBack)
-{
+TEST(RtlRoundTo, DividesRoundsHalfToEvenMultipliesBack) {
     const struct {
         double value;
         int digit;
         double rounded;
     } cases[] = {
-        {1.235, -2, 1.24},    // quotient just above the half
-        {1.005, -2, 1.0},     // quotient just below the half
-        {0.125, -2, 0.12},    // exact half, even neighbour below
-        {0.375, -2, 0.38},    // exact half, even neighbour above
+        {1.235, -2, 1.24},  // quotient just above the half
+        {1.005, -2, 1.0},   // quotient just below the half
+        {0.125, -2, 0.12},  // exact half, even neighbour below
+        {0.375, -2, 0.38},  // exact half, even neighbour above
         {0.025, -2, 0.02},
         {0.045, -2, 0.04},
         {-0.125, -2, -0.12},
-        {0.235, -2, 0.23},    // multiplying by 100 instead would give 0.24
-        {0.545, -2, 0.54},    // multiplying by 100 instead would give 0.55
+        {0.235, -2, 0.23},                // multiplying by 100 instead would give 0.24
+        {0.545, -2, 0.54},                // multiplying by 100 instead would give 0.55
         {1.375, -2, 1.3800000000000001},  // 138 * 0.01 is one step above the literal 1.38
         {2.5, 0, 2.0},
         {3.5, 0, 4.0},
         {1250.0, 2, 1200.0},
         {1350.0, 2, 1400.0},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(RoundTo(c.value, c.digit), c.rounded) << c.value << " digit " << c.digit;
+    for (const auto& c : cases) EXPECT_EQ(RoundTo(c.value, c.digit), c.rounded) << c.value << " digit " << c.digit;
     EXPECT_NE(RoundTo(1.375, -2), 1.38);
 }
 
-TEST(RtlRoundTo, AZeroResultIsPositiveZero)
-{
+TEST(RtlRoundTo, AZeroResultIsPositiveZero) {
     // The rounded quotient is an integer, which has no negative zero.
     for (const double value : {-0.001, -0.004999, -0.0, 0.001}) {
         EXPECT_EQ(RoundTo(value, -2), 0.0) << value;
@@ -51,25 +48,22 @@ TEST(RtlRoundTo, AZeroResultIsPositiveZero)
     EXPECT_TRUE(std::signbit(RoundTo(-0.006, -2)));  // -0.01 keeps its sign
 }
 
-TEST(RtlCurrency, FromDoubleRoundsTenThousandthsHalfToEven)
-{
+TEST(RtlCurrency, FromDoubleRoundsTenThousandthsHalfToEven) {
     const struct {
         double value;
         std::int64_t tenThousandths;
     } cases[] = {
-        {1.23, 12300}, {-0.5, -5000},   {0.00005, 0},   {0.00025, 2},    {-0.00025, -2},
-        {0.00015, 1},  // 0.00015 * 10000 is 1.4999999999999998
+        {1.23, 12300},   {-0.5, -5000},   {0.00005, 0},
+        {0.00025, 2},    {-0.00025, -2},  {0.00015, 1},  // 0.00015 * 10000 is 1.4999999999999998
         {0.12345, 1234}, {0.12355, 1236},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Currency::FromDouble(c.value).TenThousandths, c.tenThousandths) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(Currency::FromDouble(c.value).TenThousandths, c.tenThousandths) << c.value;
 
     EXPECT_THROW(Currency::FromDouble(std::nan("")), Exception);
     EXPECT_THROW(Currency::FromDouble(1e18), Exception);
 }
 
-TEST(RtlCurrToStr, ShortestTextWithTheSettingsSeparator)
-{
+TEST(RtlCurrToStr, ShortestTextWithTheSettingsSeparator) {
     const TFormatSettings french = TFormatSettings::French();
     const struct {
         std::int64_t tenThousandths;
@@ -88,8 +82,7 @@ TEST(RtlCurrToStr, ShortestTextWithTheSettingsSeparator)
         {std::numeric_limits<std::int64_t>::max(), "922337203685477,5807"},
         {std::numeric_limits<std::int64_t>::min(), "-922337203685477,5808"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(CurrToStr(Currency{c.tenThousandths}, french), c.text) << c.tenThousandths;
+    for (const auto& c : cases) EXPECT_EQ(CurrToStr(Currency{c.tenThousandths}, french), c.text) << c.tenThousandths;
 
     TFormatSettings point = french;
     point.DecimalSeparator = '.';
@@ -97,8 +90,7 @@ TEST(RtlCurrToStr, ShortestTextWithTheSettingsSeparator)
 }
 
 // The throughput display: a byte count in thousands, rounded to hundredths, as currency text.
-TEST(RtlCurrToStr, ThroughputChain)
-{
+TEST(RtlCurrToStr, ThroughputChain) {
     const TFormatSettings french = TFormatSettings::French();
     auto show = [&](std::int32_t bytes) {
         return CurrToStr(Currency::FromDouble(RoundTo(static_cast<double>(bytes) / 1000, -2)), french);

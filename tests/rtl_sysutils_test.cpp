@@ -14,20 +14,17 @@ namespace {
 constexpr std::int32_t Min32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t Max32 = std::numeric_limits<std::int32_t>::max();
 
-TEST(RtlIntToStr, DecimalWithMinusAndNoPadding)
-{
+TEST(RtlIntToStr, DecimalWithMinusAndNoPadding) {
     const struct {
         std::int32_t value;
         const char* text;
     } cases[] = {
         {0, "0"}, {7, "7"}, {-7, "-7"}, {1000, "1000"}, {3612, "3612"}, {Max32, "2147483647"}, {Min32, "-2147483648"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(IntToStr(c.value), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(IntToStr(c.value), c.text) << c.value;
 }
 
-TEST(RtlStrToInt, AcceptsDecimalAndHexadecimal)
-{
+TEST(RtlStrToInt, AcceptsDecimalAndHexadecimal) {
     const struct {
         std::string text;
         std::int32_t value;
@@ -45,26 +42,57 @@ TEST(RtlStrToInt, AcceptsDecimalAndHexadecimal)
         {"$ff", 255},
         {"+$10", 16},
         {"-$10", -16},
-        {"$FFFFFFFF", -1},         // hexadecimal uses all 32 bits
+        {"$FFFFFFFF", -1},  // hexadecimal uses all 32 bits
         {"$80000000", Min32},
-        {"$000000010", 16},        // leading zeros do not count towards the 8 digits
+        {"$000000010", 16},  // leading zeros do not count towards the 8 digits
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(StrToInt(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases) EXPECT_EQ(StrToInt(c.text), c.value) << '"' << c.text << '"';
 }
 
-TEST(RtlStrToInt, RejectsEverythingElseNamingTheWholeText)
-{
+TEST(RtlStrToInt, RejectsEverythingElseNamingTheWholeText) {
     const std::string rejected[] = {
-        "",   " ",  "42 ", "12a", "1 2",  "$",   "0x", "+",   "-",          "--1",         "+-1",
-        "- 1", "1.0", "1e3", "$G",  "$100000000",  "2147483648", "-2147483649", "99999999999999999999",
+        "",
+        " ",
+        "42 ",
+        "12a",
+        "1 2",
+        "$",
+        "0x",
+        "+",
+        "-",
+        "--1",
+        "+-1",
+        "- 1",
+        "1.0",
+        "1e3",
+        "$G",
+        "$100000000",
+        "2147483648",
+        "-2147483649",
+        "99999999999999999999",
         "\xd9\xa3",  // a non-ASCII digit
         // Only spaces may come before the number: any other byte up to 32 is damage.
-        "\t42", "\n42", "\r42", std::string("\0" "42", 3), "\x1f-30", " \t1",
+        "\t42",
+        "\n42",
+        "\r42",
+        std::string("\0"
+                    "42",
+                    3),
+        "\x1f-30",
+        " \t1",
         // Only "$" introduces hexadecimal digits.
-        "0x1F", "0X10", "-0x1", "x10", "&17", "%101",
+        "0x1F",
+        "0X10",
+        "-0x1",
+        "x10",
+        "&17",
+        "%101",
         // A NUL byte ends nothing: the text after it counts, and the message names all of it.
-        std::string("1\0", 2), std::string("1\0" "2", 3), std::string("\0", 1),
+        std::string("1\0", 2),
+        std::string("1\0"
+                    "2",
+                    3),
+        std::string("\0", 1),
     };
     for (const auto& text : rejected) {
         try {
@@ -76,8 +104,7 @@ TEST(RtlStrToInt, RejectsEverythingElseNamingTheWholeText)
     }
 }
 
-TEST(RtlException, MessageKeepsNulBytesAndTheDisplayFormShowsThem)
-{
+TEST(RtlException, MessageKeepsNulBytesAndTheDisplayFormShowsThem) {
     const std::string text = std::string("'1") + '\0' + "' n'est pas une valeur entière correcte";
     const EConvertError error(text);
     EXPECT_EQ(error.Message(), text);
@@ -86,8 +113,7 @@ TEST(RtlException, MessageKeepsNulBytesAndTheDisplayFormShowsThem)
     EXPECT_EQ(WithVisibleNulBytes("C:\\x\t"), "C:\\x\t");  // nothing else changes
 }
 
-TEST(RtlTrim, RemovesCodesUpTo32AtBothEndsOnly)
-{
+TEST(RtlTrim, RemovesCodesUpTo32AtBothEndsOnly) {
     const struct {
         std::string text;
         std::string trimmed;
@@ -97,15 +123,13 @@ TEST(RtlTrim, RemovesCodesUpTo32AtBothEndsOnly)
         {"  a b  ", "a b"},
         {"\t\r\nx\x01", "x"},
         {"3612 ", "3612"},
-        {"\xc3\xa9 ", "\xc3\xa9"},          // UTF-8 bytes are above 127 and stay
+        {"\xc3\xa9 ", "\xc3\xa9"},  // UTF-8 bytes are above 127 and stay
         {"\xa0x\xa0", "\xa0x\xa0"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Trim(c.text), c.trimmed) << '"' << c.text << '"';
+    for (const auto& c : cases) EXPECT_EQ(Trim(c.text), c.trimmed) << '"' << c.text << '"';
 }
 
-TEST(RtlCheckedArithmetic, ResultsInRangeAndOverflowAtTheEdges)
-{
+TEST(RtlCheckedArithmetic, ResultsInRangeAndOverflowAtTheEdges) {
     using Op = std::int32_t (*)(std::int32_t, std::int32_t);
     const Op neg = [](std::int32_t a, std::int32_t) { return CheckedNeg(a); };
     const struct {
@@ -149,8 +173,7 @@ TEST(RtlCheckedArithmetic, ResultsInRangeAndOverflowAtTheEdges)
     }
 }
 
-TEST(RtlCheckedArithmetic, DivisionByZeroIsNotAnOverflow)
-{
+TEST(RtlCheckedArithmetic, DivisionByZeroIsNotAnOverflow) {
     try {
         CheckedDiv(1, 0);
         FAIL() << "no error";
@@ -163,8 +186,7 @@ TEST(RtlCheckedArithmetic, DivisionByZeroIsNotAnOverflow)
 
 using RtlFileExists = RtlScratchDir;
 
-TEST_F(RtlFileExists, OnlyRegularFilesFollowingLinks)
-{
+TEST_F(RtlFileExists, OnlyRegularFilesFollowingLinks) {
     WriteBytes("file.log", "x");
     ASSERT_EQ(::mkdir("dir", 0755), 0);
     ASSERT_EQ(::symlink("file.log", "link.log"), 0);
@@ -179,8 +201,7 @@ TEST_F(RtlFileExists, OnlyRegularFilesFollowingLinks)
     EXPECT_FALSE(FileExists(""));
 }
 
-TEST_F(RtlFileExists, DeleteFileReportsWhetherItRemovedSomething)
-{
+TEST_F(RtlFileExists, DeleteFileReportsWhetherItRemovedSomething) {
     WriteBytes("file.log", "x");
     ASSERT_EQ(::mkdir("dir", 0755), 0);
 

@@ -24,98 +24,88 @@ const std::string PreviousContent = "01/12/2026 08:00:00\r\n3600\r\n";
 
 enum class Call { Open, Write, Fsync, Close, Rename, Fchmod };
 
-const char* NameOf(Call call)
-{
+const char* NameOf(Call call) {
     switch (call) {
-    case Call::Open: return "open";
-    case Call::Write: return "write";
-    case Call::Fsync: return "fsync";
-    case Call::Close: return "close";
-    case Call::Rename: return "rename";
-    case Call::Fchmod: return "fchmod";
+        case Call::Open: return "open";
+        case Call::Write: return "write";
+        case Call::Fsync: return "fsync";
+        case Call::Close: return "close";
+        case Call::Rename: return "rename";
+        case Call::Fchmod: return "fchmod";
     }
     return "?";
 }
 
 class RtlTextFileFaults : public RtlScratchDir {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         ActiveSysCalls() = SysCalls::Real();
         RtlScratchDir::TearDown();
     }
 
     // Makes the nth call (from 1; 0 for every call) of one system call fail with `err`. A failed
     // close still releases its descriptor, as Linux does. Returns the number of calls made so far.
-    static std::shared_ptr<int> InjectFault(Call call, int nth, int err)
-    {
+    static std::shared_ptr<int> InjectFault(Call call, int nth, int err) {
         auto count = std::make_shared<int>(0);
         auto fails = [count, nth, err]() {
             ++*count;
-            if (nth != 0 && *count != nth)
-                return false;
+            if (nth != 0 && *count != nth) return false;
             errno = err;
             return true;
         };
         SysCalls calls = SysCalls::Real();
         const SysCalls real = SysCalls::Real();
         switch (call) {
-        case Call::Open:
-            calls.open = [=](const char* path, int flags, mode_t mode) { return fails() ? -1 : real.open(path, flags, mode); };
-            break;
-        case Call::Write:
-            calls.write = [=](int fd, const void* buf, size_t n) { return fails() ? ssize_t{-1} : real.write(fd, buf, n); };
-            break;
-        case Call::Fsync:
-            calls.fsync = [=](int fd) { return fails() ? -1 : real.fsync(fd); };
-            break;
-        case Call::Close:
-            calls.close = [=](int fd) {
-                const int result = real.close(fd);
-                return fails() ? -1 : result;
-            };
-            break;
-        case Call::Rename:
-            calls.rename = [=](const char* from, const char* to) { return fails() ? -1 : real.rename(from, to); };
-            break;
-        case Call::Fchmod:
-            calls.fchmod = [=](int fd, mode_t mode) { return fails() ? -1 : real.fchmod(fd, mode); };
-            break;
+            case Call::Open:
+                calls.open = [=](const char* path, int flags, mode_t mode) {
+                    return fails() ? -1 : real.open(path, flags, mode);
+                };
+                break;
+            case Call::Write:
+                calls.write = [=](int fd, const void* buf, size_t n) {
+                    return fails() ? ssize_t{-1} : real.write(fd, buf, n);
+                };
+                break;
+            case Call::Fsync: calls.fsync = [=](int fd) { return fails() ? -1 : real.fsync(fd); }; break;
+            case Call::Close:
+                calls.close = [=](int fd) {
+                    const int result = real.close(fd);
+                    return fails() ? -1 : result;
+                };
+                break;
+            case Call::Rename:
+                calls.rename = [=](const char* from, const char* to) { return fails() ? -1 : real.rename(from, to); };
+                break;
+            case Call::Fchmod:
+                calls.fchmod = [=](int fd, mode_t mode) { return fails() ? -1 : real.fchmod(fd, mode); };
+                break;
         }
         ActiveSysCalls() = calls;
         return count;
     }
 
-    static int OpenDescriptorCount()
-    {
+    static int OpenDescriptorCount() {
         int count = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-            ++count;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
         return count;
     }
 
     static void WriteNewLog() { RewriteLogLines(LogName); }
 
-    static mode_t ModeOf(const std::string& name)
-    {
+    static mode_t ModeOf(const std::string& name) {
         struct stat info {};
         EXPECT_EQ(::stat(name.c_str(), &info), 0);
         return info.st_mode & 07777;
     }
 };
 
-TEST_F(RtlTextFileFaults, EveryFailingCallLeavesThePreviousFile)
-{
+TEST_F(RtlTextFileFaults, EveryFailingCallLeavesThePreviousFile) {
     const struct {
         Call call;
         int nth;
     } points[] = {
         {Call::Open, 0},  // every open, so that the in-place fallback fails too
-        {Call::Fchmod, 1},
-        {Call::Write, 1},
-        {Call::Fsync, 1},
-        {Call::Close, 1},
-        {Call::Rename, 1},
+        {Call::Fchmod, 1}, {Call::Write, 1}, {Call::Fsync, 1}, {Call::Close, 1}, {Call::Rename, 1},
     };
     const struct {
         int err;
@@ -166,8 +156,7 @@ TEST_F(RtlTextFileFaults, EveryFailingCallLeavesThePreviousFile)
 
 // Once the rename is made every reader sees the new file; reporting a failure to sync the
 // directory would make the caller redo an update that is already in place.
-TEST_F(RtlTextFileFaults, DirectorySyncFailuresAfterTheRenameAreNotReported)
-{
+TEST_F(RtlTextFileFaults, DirectorySyncFailuresAfterTheRenameAreNotReported) {
     const struct {
         Call call;
         int nth;
@@ -191,8 +180,7 @@ TEST_F(RtlTextFileFaults, DirectorySyncFailuresAfterTheRenameAreNotReported)
     }
 }
 
-TEST_F(RtlTextFileFaults, ShortAndInterruptedWritesAreCompleted)
-{
+TEST_F(RtlTextFileFaults, ShortAndInterruptedWritesAreCompleted) {
     const SysCalls real = SysCalls::Real();
     SysCalls calls = real;
     auto count = std::make_shared<int>(0);
@@ -210,8 +198,7 @@ TEST_F(RtlTextFileFaults, ShortAndInterruptedWritesAreCompleted)
     EXPECT_GT(*count, 5);
 }
 
-TEST_F(RtlTextFileFaults, TemporaryNameCollisionsAreRetried)
-{
+TEST_F(RtlTextFileFaults, TemporaryNameCollisionsAreRetried) {
     WriteBytes(LogName, PreviousContent);
     const SysCalls real = SysCalls::Real();
     SysCalls calls = real;
@@ -243,8 +230,7 @@ TEST_F(RtlTextFileFaults, TemporaryNameCollisionsAreRetried)
     EXPECT_EQ(ReadBytes(LogName), PreviousContent);
 }
 
-TEST_F(RtlTextFileFaults, NoNewFileAllowedFallsBackToWritingInPlace)
-{
+TEST_F(RtlTextFileFaults, NoNewFileAllowedFallsBackToWritingInPlace) {
     for (const int err : {EACCES, EPERM, EROFS}) {
         SCOPED_TRACE(std::strerror(err));
         WriteBytes(LogName, "old line 1\r\nold line 2\r\nold line 3\r\n");
@@ -277,8 +263,7 @@ TEST_F(RtlTextFileFaults, NoNewFileAllowedFallsBackToWritingInPlace)
 // Written in place, a write that stops after any number of bytes (a device that fails for good,
 // cutting nothing more; a kill looks the same) leaves a second line that reads as the old total
 // or as no number at all, never as another number: 9999 becoming 10016 must not read "1099".
-TEST_F(RtlTextFileFaults, AWriteInPlaceStoppedAtAnyByteNeverReadsAsAnotherNumber)
-{
+TEST_F(RtlTextFileFaults, AWriteInPlaceStoppedAtAnyByteNeverReadsAsAnotherNumber) {
     const std::string previous = "01/12/2026 08:00:00\r\n9999\r\n";
     const std::string next = "01/12/2026 08:00:00\r\n10016\r\n";
     for (std::size_t budget = 0;; ++budget) {
@@ -303,8 +288,7 @@ TEST_F(RtlTextFileFaults, AWriteInPlaceStoppedAtAnyByteNeverReadsAsAnotherNumber
                 return -1;
             }
             const ssize_t written = real.write(fd, buf, std::min(count, room));
-            if (written > 0)
-                *taken += static_cast<std::size_t>(written);
+            if (written > 0) *taken += static_cast<std::size_t>(written);
             return written;
         };
         calls.ftruncate = [=](int fd, off_t length) {
@@ -336,12 +320,10 @@ TEST_F(RtlTextFileFaults, AWriteInPlaceStoppedAtAnyByteNeverReadsAsAnotherNumber
         EXPECT_EQ(code, EIO);
         const std::size_t eol = log.find('\n');
         std::string total = eol == std::string::npos ? "" : log.substr(eol + 1, log.find('\n', eol + 1) - eol - 1);
-        if (!total.empty() && total.back() == '\r')
-            total.pop_back();
+        if (!total.empty() && total.back() == '\r') total.pop_back();
         try {
             EXPECT_EQ(StrToInt(total), 9999) << testing::PrintToString(log);
-        } catch (const EConvertError&) {
-        }
+        } catch (const EConvertError&) {}
         ASSERT_LT(budget, 1000u) << "the write never completes";
     }
 }

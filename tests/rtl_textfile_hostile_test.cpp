@@ -29,11 +29,9 @@ protected:
     // 0 when it raised none, or -1 when it did not come back: an operation that blocks (on a
     // FIFO nobody opens) is killed instead of hanging the tests. The wait is only a guard
     // against a hang; an operation that works comes back at once.
-    static int ErrorCodeInChild(const std::function<void()>& operation)
-    {
+    static int ErrorCodeInChild(const std::function<void()>& operation) {
         int result[2];
-        if (::pipe(result) != 0)
-            return -2;
+        if (::pipe(result) != 0) return -2;
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::close(result[0]);
@@ -52,16 +50,14 @@ protected:
         constexpr int kHangGuardMs = 60'000;
         pollfd ready{result[0], POLLIN, 0};
         int code = -1;
-        if (::poll(&ready, 1, kHangGuardMs) != 1 || ::read(result[0], &code, sizeof code) != sizeof code)
-            code = -1;
+        if (::poll(&ready, 1, kHangGuardMs) != 1 || ::read(result[0], &code, sizeof code) != sizeof code) code = -1;
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
         ::close(result[0]);
         return code;
     }
 
-    static void ReadTwoLines(const std::string& name)
-    {
+    static void ReadTwoLines(const std::string& name) {
         TextFile f;
         AssignFile(f, name);
         Reset(f);
@@ -71,16 +67,14 @@ protected:
         CloseFile(f);
     }
 
-    static mode_t TypeOf(const std::string& name)
-    {
+    static mode_t TypeOf(const std::string& name) {
         struct stat info {};
         EXPECT_EQ(::lstat(name.c_str(), &info), 0) << name;
         return info.st_mode & S_IFMT;
     }
 };
 
-TEST_F(RtlTextFileHostile, AnythingButARegularFileIsRefusedWithoutBlocking)
-{
+TEST_F(RtlTextFileHostile, AnythingButARegularFileIsRefusedWithoutBlocking) {
     ASSERT_EQ(::mkfifo("fifo", 0644), 0);
     ASSERT_EQ(::mkdir("directory", 0755), 0);
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -120,8 +114,7 @@ TEST_F(RtlTextFileHostile, AnythingButARegularFileIsRefusedWithoutBlocking)
 // The bounds: a file of at most 64 KiB, lines of at most 4 KiB (the program writes two lines of
 // under 50 bytes). Beyond them the read is refused with the system's "file too large" code and
 // the file stays byte for byte.
-TEST_F(RtlTextFileHostile, ReadingIsBoundedAndKeepsTheFile)
-{
+TEST_F(RtlTextFileHostile, ReadingIsBoundedAndKeepsTheFile) {
     const std::string longest(4 * 1024, '7');
     const struct {
         const char* what;

@@ -30,8 +30,7 @@ constexpr gid_t NoGroup = 65534;
 
 class RtlTextFilePermissions : public RtlScratchDir {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RtlScratchDir::SetUp();
         // The scratch directory is private (0700); the unprivileged child must reach into it.
         ASSERT_EQ(::chmod(Dir().c_str(), 0755), 0);
@@ -39,8 +38,7 @@ protected:
 
     // Rewrites `name` with the next log's two lines; returns the code of the EInOutError raised,
     // or 0.
-    static int RewriteLog(const std::string& name)
-    {
+    static int RewriteLog(const std::string& name) {
         try {
             RewriteLogLines(name);
         } catch (const EInOutError& e) {
@@ -51,8 +49,7 @@ protected:
 
     // Runs `operation` in a child process as the user "nobody" and returns its result, or -1
     // when the child could not switch users or ended otherwise.
-    static int AsNobody(const std::function<int()>& operation)
-    {
+    static int AsNobody(const std::function<int()>& operation) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (::setgroups(0, nullptr) != 0 || ::setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
@@ -67,17 +64,14 @@ protected:
 
     // What opening the file for writing in place gives the user who runs `probe`: 0 or the
     // errno value.
-    static int InPlaceOpen(const std::string& name)
-    {
+    static int InPlaceOpen(const std::string& name) {
         const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
-        if (fd < 0)
-            return errno;
+        if (fd < 0) return errno;
         ::close(fd);
         return 0;
     }
 
-    static struct stat StatOf(const std::string& name)
-    {
+    static struct stat StatOf(const std::string& name) {
         struct stat info {};
         EXPECT_EQ(::stat(name.c_str(), &info), 0) << name;
         return info;
@@ -86,8 +80,7 @@ protected:
     // The file as a write in place would leave it: the new content where the user may write it
     // (refused with "Accès au fichier refusé" otherwise, the file byte for byte), and the same
     // owner, group and mode either way.
-    void ExpectInPlaceResult(const std::string& name, int code, int inPlaceOpen, const struct stat& before)
-    {
+    void ExpectInPlaceResult(const std::string& name, int code, int inPlaceOpen, const struct stat& before) {
         if (inPlaceOpen == 0) {
             EXPECT_EQ(code, 0);
             EXPECT_EQ(ReadBytes(name), Next);
@@ -107,8 +100,7 @@ protected:
 
 // The user's own log made read-only: for an ordinary user, writing it in place is refused, and
 // so must the rewrite be; root may write it, and keeps its mode.
-TEST_F(RtlTextFilePermissions, AReadOnlyLogIsRewrittenOnlyWhereAWriteInPlaceWould)
-{
+TEST_F(RtlTextFilePermissions, AReadOnlyLogIsRewrittenOnlyWhereAWriteInPlaceWould) {
     WriteBytes(LogName, Previous);
     ASSERT_EQ(::chmod(LogName.c_str(), 0444), 0);
     {
@@ -117,8 +109,7 @@ TEST_F(RtlTextFilePermissions, AReadOnlyLogIsRewrittenOnlyWhereAWriteInPlaceWoul
         const int inPlace = InPlaceOpen(LogName);
         ExpectInPlaceResult(LogName, RewriteLog(LogName), inPlace, before);
     }
-    if (!IsRoot())
-        return;  // the current user was the ordinary user
+    if (!IsRoot()) return;  // the current user was the ordinary user
     SCOPED_TRACE("as nobody, the log's owner, in nobody's directory");
     ASSERT_EQ(::mkdir("home", 0755), 0);
     WriteBytes("home/" + LogName, Previous);
@@ -133,10 +124,8 @@ TEST_F(RtlTextFilePermissions, AReadOnlyLogIsRewrittenOnlyWhereAWriteInPlaceWoul
 
 // A log of another user (and group) in the current user's directory keeps its owner and group:
 // root writes it in place; an ordinary user is refused where its mode refuses them.
-TEST_F(RtlTextFilePermissions, AnotherUsersLogKeepsItsOwnerAndGroup)
-{
-    if (!IsRoot())
-        GTEST_SKIP() << "making a file of another user needs root";
+TEST_F(RtlTextFilePermissions, AnotherUsersLogKeepsItsOwnerAndGroup) {
+    if (!IsRoot()) GTEST_SKIP() << "making a file of another user needs root";
     {
         SCOPED_TRACE("root rewriting nobody's 0640 log");
         WriteBytes(LogName, Previous);
@@ -154,8 +143,7 @@ TEST_F(RtlTextFilePermissions, AnotherUsersLogKeepsItsOwnerAndGroup)
         const struct stat before = StatOf("home/" + LogName);
         const int inPlace = AsNobody([] { return InPlaceOpen("home/" + LogName); });
         ASSERT_EQ(inPlace, EACCES);
-        ExpectInPlaceResult("home/" + LogName, AsNobody([] { return RewriteLog("home/" + LogName); }), inPlace,
-                            before);
+        ExpectInPlaceResult("home/" + LogName, AsNobody([] { return RewriteLog("home/" + LogName); }), inPlace, before);
     }
     {
         SCOPED_TRACE("root rewriting its own log of another group");
@@ -169,10 +157,8 @@ TEST_F(RtlTextFilePermissions, AnotherUsersLogKeepsItsOwnerAndGroup)
 
 // In a sticky world-writable directory (like /tmp) another user's log of mode 666 cannot be
 // replaced by a rename, but may be written in place: it is.
-TEST_F(RtlTextFilePermissions, AnotherUsersWritableLogInAStickyDirectoryIsWrittenInPlace)
-{
-    if (!IsRoot())
-        GTEST_SKIP() << "making a file of another user needs root";
+TEST_F(RtlTextFilePermissions, AnotherUsersWritableLogInAStickyDirectoryIsWrittenInPlace) {
+    if (!IsRoot()) GTEST_SKIP() << "making a file of another user needs root";
     ASSERT_EQ(::mkdir("shared", 0777), 0);
     ASSERT_EQ(::chmod("shared", 01777), 0);
     WriteBytes("shared/" + LogName, Previous);
@@ -180,8 +166,7 @@ TEST_F(RtlTextFilePermissions, AnotherUsersWritableLogInAStickyDirectoryIsWritte
     const struct stat before = StatOf("shared/" + LogName);
     const int inPlace = AsNobody([] { return InPlaceOpen("shared/" + LogName); });
     ASSERT_EQ(inPlace, 0);
-    ExpectInPlaceResult("shared/" + LogName, AsNobody([] { return RewriteLog("shared/" + LogName); }), inPlace,
-                        before);
+    ExpectInPlaceResult("shared/" + LogName, AsNobody([] { return RewriteLog("shared/" + LogName); }), inPlace, before);
 }
 
 }  // namespace

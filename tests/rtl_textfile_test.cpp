@@ -16,32 +16,27 @@ const std::string LogName = "decompte_internet.log";
 
 class RtlTextFile : public RtlScratchDir {
 protected:
-    static void WriteLines(const std::string& name, const std::vector<std::string>& lines)
-    {
+    static void WriteLines(const std::string& name, const std::vector<std::string>& lines) {
         TextFile f;
         AssignFile(f, name);
         Rewrite(f);
-        for (const auto& line : lines)
-            WriteLn(f, line);
+        for (const auto& line : lines) WriteLn(f, line);
         CloseFile(f);
     }
 
-    static std::vector<std::string> ReadLines(const std::string& name, int count)
-    {
+    static std::vector<std::string> ReadLines(const std::string& name, int count) {
         TextFile f;
         AssignFile(f, name);
         Reset(f);
         std::vector<std::string> lines(static_cast<std::size_t>(count));
-        for (auto& line : lines)
-            ReadLn(f, line);
+        for (auto& line : lines) ReadLn(f, line);
         CloseFile(f);
         return lines;
     }
 
     // Runs `operation` and returns the EInOutError it raised (code -1 if none).
     template <typename Operation>
-    static EInOutError ErrorOf(Operation operation)
-    {
+    static EInOutError ErrorOf(Operation operation) {
         try {
             operation();
         } catch (const EInOutError& e) {
@@ -50,16 +45,14 @@ protected:
         return EInOutError(-1, "no error");
     }
 
-    static mode_t ModeOf(const std::string& name)
-    {
+    static mode_t ModeOf(const std::string& name) {
         struct stat info {};
         EXPECT_EQ(::stat(name.c_str(), &info), 0) << name;
         return info.st_mode & 07777;
     }
 };
 
-TEST_F(RtlTextFile, WritesCrLfLinesAndReadsThemBack)
-{
+TEST_F(RtlTextFile, WritesCrLfLinesAndReadsThemBack) {
     TextFile f;
     AssignFile(f, LogName);
     Rewrite(f);
@@ -73,16 +66,15 @@ TEST_F(RtlTextFile, WritesCrLfLinesAndReadsThemBack)
     EXPECT_EQ(ReadLines(LogName, 4), (std::vector<std::string>{"17/12/2026 09:05:03", "3612", "-5", ""}));
 }
 
-TEST_F(RtlTextFile, LinesEndAtLfOrCrLfAndReadEmptyPastTheEnd)
-{
+TEST_F(RtlTextFile, LinesEndAtLfOrCrLfAndReadEmptyPastTheEnd) {
     const struct {
         const char* bytes;
         std::vector<std::string> lines;
     } cases[] = {
         {"date\n3600\n", {"date", "3600", "", ""}},
         {"date\r\n3600\r\n", {"date", "3600", "", ""}},
-        {"date\r\n3600", {"date", "3600", "", ""}},             // last line without an ending
-        {"a\rb\n\r\n3\n4\n5\n", {"a\rb", "", "3", "4"}},       // a lone CR stays in the line
+        {"date\r\n3600", {"date", "3600", "", ""}},       // last line without an ending
+        {"a\rb\n\r\n3\n4\n5\n", {"a\rb", "", "3", "4"}},  // a lone CR stays in the line
         {"", {"", "", "", ""}},
         {"one\n", {"one", "", "", ""}},
     };
@@ -92,16 +84,14 @@ TEST_F(RtlTextFile, LinesEndAtLfOrCrLfAndReadEmptyPastTheEnd)
     }
 }
 
-TEST_F(RtlTextFile, RewriteReplacesLongerContent)
-{
+TEST_F(RtlTextFile, RewriteReplacesLongerContent) {
     WriteBytes(LogName, "old date\r\n1\r\nline 3\r\nline 4\r\n");
     WriteLines(LogName, {"new date", "2"});
     EXPECT_EQ(ReadBytes(LogName), "new date\r\n2\r\n");
 }
 
 // The end of a connection rewrites the file it is still reading.
-TEST_F(RtlTextFile, RewriteWhileOpenForReadingClosesTheInputFirst)
-{
+TEST_F(RtlTextFile, RewriteWhileOpenForReadingClosesTheInputFirst) {
     WriteBytes(LogName, "date\r\n3600\r\n");
     TextFile f;
     AssignFile(f, LogName);
@@ -117,8 +107,7 @@ TEST_F(RtlTextFile, RewriteWhileOpenForReadingClosesTheInputFirst)
     EXPECT_TRUE(f.Input.empty());
 }
 
-TEST_F(RtlTextFile, OpeningFailuresCarryThePlatformCodes)
-{
+TEST_F(RtlTextFile, OpeningFailuresCarryThePlatformCodes) {
     WriteBytes("plain", "x");
     ASSERT_EQ(::mkdir("dir", 0755), 0);
     ASSERT_EQ(::symlink("loop", "loop"), 0);
@@ -128,14 +117,10 @@ TEST_F(RtlTextFile, OpeningFailuresCarryThePlatformCodes)
         int code;
         const char* message;
     } cases[] = {
-        {"missing.log", false, 2, "Fichier introuvable"},
-        {"", false, 2, "Fichier introuvable"},
-        {"nodir/x.log", true, 2, "Fichier introuvable"},
-        {"dir", false, 5, "Accès au fichier refusé"},
-        {"dir", true, 5, "Accès au fichier refusé"},
-        {"plain/x.log", false, 3, "Nom de fichier incorrect"},
-        {"plain/x.log", true, 3, "Nom de fichier incorrect"},
-        {"loop", false, 3, "Nom de fichier incorrect"},
+        {"missing.log", false, 2, "Fichier introuvable"},     {"", false, 2, "Fichier introuvable"},
+        {"nodir/x.log", true, 2, "Fichier introuvable"},      {"dir", false, 5, "Accès au fichier refusé"},
+        {"dir", true, 5, "Accès au fichier refusé"},          {"plain/x.log", false, 3, "Nom de fichier incorrect"},
+        {"plain/x.log", true, 3, "Nom de fichier incorrect"}, {"loop", false, 3, "Nom de fichier incorrect"},
         {"loop", true, 3, "Nom de fichier incorrect"},
     };
     for (const auto& c : cases) {
@@ -149,8 +134,7 @@ TEST_F(RtlTextFile, OpeningFailuresCarryThePlatformCodes)
     EXPECT_TRUE(TempFilesIn().empty());
 }
 
-TEST_F(RtlTextFile, OperationsInTheWrongModeAreRefused)
-{
+TEST_F(RtlTextFile, OperationsInTheWrongModeAreRefused) {
     WriteBytes(LogName, "a\r\n");
     TextFile f;
     AssignFile(f, LogName);
@@ -175,8 +159,7 @@ TEST_F(RtlTextFile, OperationsInTheWrongModeAreRefused)
     EXPECT_EQ(ErrorOf([&] { CloseFile(f); }).ErrorCode, 103);
 }
 
-TEST_F(RtlTextFile, OutputNeverClosedIsDiscarded)
-{
+TEST_F(RtlTextFile, OutputNeverClosedIsDiscarded) {
     WriteBytes(LogName, "before\r\n");
     {
         TextFile f;
@@ -188,8 +171,7 @@ TEST_F(RtlTextFile, OutputNeverClosedIsDiscarded)
     EXPECT_TRUE(TempFilesIn().empty());
 }
 
-TEST_F(RtlTextFile, SymbolicLinksAreRewrittenWhereTheyPoint)
-{
+TEST_F(RtlTextFile, SymbolicLinksAreRewrittenWhereTheyPoint) {
     ASSERT_EQ(::mkdir("a", 0755), 0);
     ASSERT_EQ(::mkdir("b", 0755), 0);
     WriteBytes("b/real.log", "old\r\n");
@@ -209,8 +191,7 @@ TEST_F(RtlTextFile, SymbolicLinksAreRewrittenWhereTheyPoint)
     EXPECT_TRUE(TempFilesIn("b").empty());
 }
 
-TEST_F(RtlTextFile, DanglingLinkCreatesItsDestination)
-{
+TEST_F(RtlTextFile, DanglingLinkCreatesItsDestination) {
     ASSERT_EQ(::symlink((Dir() + "/created.log").c_str(), LogName.c_str()), 0);
     WriteLines(LogName, {"x"});
     EXPECT_EQ(ReadBytes("created.log"), "x\r\n");
@@ -219,8 +200,7 @@ TEST_F(RtlTextFile, DanglingLinkCreatesItsDestination)
     EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
-TEST_F(RtlTextFile, RewrittenFileKeepsItsPermissions)
-{
+TEST_F(RtlTextFile, RewrittenFileKeepsItsPermissions) {
     for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}}) {
         WriteBytes(LogName, "old\r\n");
         ASSERT_EQ(::chmod(LogName.c_str(), mode), 0);
@@ -230,10 +210,8 @@ TEST_F(RtlTextFile, RewrittenFileKeepsItsPermissions)
     }
 }
 
-TEST_F(RtlTextFile, ReadOnlyDirectoryIsWrittenInPlace)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only directories";
+TEST_F(RtlTextFile, ReadOnlyDirectoryIsWrittenInPlace) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
     ASSERT_EQ(::mkdir("locked", 0755), 0);
     WriteBytes("locked/" + LogName, "old line 1\r\nold line 2\r\nold line 3\r\n");
     ASSERT_EQ(::chmod("locked", 0555), 0);
@@ -249,34 +227,28 @@ TEST_F(RtlTextFile, ReadOnlyDirectoryIsWrittenInPlace)
     EXPECT_EQ(ReadBytes("locked/" + LogName), "new\r\n");
 }
 
-TEST_F(RtlTextFile, StaleTemporaryFilesOfThisNameOnlyAreRemoved)
-{
+TEST_F(RtlTextFile, StaleTemporaryFilesOfThisNameOnlyAreRemoved) {
     const std::vector<std::string> stale = {LogName + ".tmpAb3dE9", LogName + ".tmp000000", LogName + ".tmpzzzzzz"};
     const std::vector<std::string> kept = {
         LogName,
-        LogName + ".tmpAb3dE",     // five characters
-        LogName + ".tmpAb3dE9x",   // seven
-        LogName + ".tmpAb3d-9",    // not a letter or digit
+        LogName + ".tmpAb3dE",    // five characters
+        LogName + ".tmpAb3dE9x",  // seven
+        LogName + ".tmpAb3d-9",   // not a letter or digit
         LogName + ".tmp",
         LogName + ".TMPAb3dE9",
         "other.log.tmpAb3dE9",
         "x" + LogName + ".tmpAb3dE9",
     };
-    for (const auto& name : stale)
-        WriteBytes(name, "");
-    for (const auto& name : kept)
-        WriteBytes(name, "");
+    for (const auto& name : stale) WriteBytes(name, "");
+    for (const auto& name : kept) WriteBytes(name, "");
 
     RemoveStaleTemporaryFiles(LogName);
 
-    for (const auto& name : stale)
-        EXPECT_FALSE(FileExists(name)) << name;
-    for (const auto& name : kept)
-        EXPECT_TRUE(FileExists(name)) << name;
+    for (const auto& name : stale) EXPECT_FALSE(FileExists(name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(FileExists(name)) << name;
 }
 
-TEST_F(RtlTextFile, StaleTemporaryFilesAreLookedForBesideTheLinkedFile)
-{
+TEST_F(RtlTextFile, StaleTemporaryFilesAreLookedForBesideTheLinkedFile) {
     ASSERT_EQ(::mkdir("data", 0755), 0);
     WriteBytes("data/real.log", "");
     WriteBytes("data/real.log.tmpQwErTy", "");
@@ -288,19 +260,24 @@ TEST_F(RtlTextFile, StaleTemporaryFilesAreLookedForBesideTheLinkedFile)
     EXPECT_TRUE(FileExists("data/real.log"));
 }
 
-TEST(RtlInOutError, ErrnoValuesMapToPlatformCodes)
-{
+TEST(RtlInOutError, ErrnoValuesMapToPlatformCodes) {
     const struct {
         int err;
         int code;
         const char* message;
     } cases[] = {
-        {ENOENT, 2, "Fichier introuvable"},       {ENOTDIR, 3, "Nom de fichier incorrect"},
-        {ENAMETOOLONG, 3, "Nom de fichier incorrect"}, {ELOOP, 3, "Nom de fichier incorrect"},
-        {EMFILE, 4, "Trop de fichiers ouverts"},  {ENFILE, 4, "Trop de fichiers ouverts"},
-        {EACCES, 5, "Accès au fichier refusé"},   {EROFS, 5, "Accès au fichier refusé"},
-        {EISDIR, 5, "Accès au fichier refusé"},   {ENOSPC, 101, "Disque plein"},
-        {EDQUOT, 101, "Disque plein"},            {EIO, EIO, "Erreur E/S 5"},
+        {ENOENT, 2, "Fichier introuvable"},
+        {ENOTDIR, 3, "Nom de fichier incorrect"},
+        {ENAMETOOLONG, 3, "Nom de fichier incorrect"},
+        {ELOOP, 3, "Nom de fichier incorrect"},
+        {EMFILE, 4, "Trop de fichiers ouverts"},
+        {ENFILE, 4, "Trop de fichiers ouverts"},
+        {EACCES, 5, "Accès au fichier refusé"},
+        {EROFS, 5, "Accès au fichier refusé"},
+        {EISDIR, 5, "Accès au fichier refusé"},
+        {ENOSPC, 101, "Disque plein"},
+        {EDQUOT, 101, "Disque plein"},
+        {EIO, EIO, "Erreur E/S 5"},
         {EEXIST, EEXIST, "Erreur E/S 17"},
     };
     for (const auto& c : cases) {

@@ -9,8 +9,7 @@ namespace {
 
 // Replaces the composite conversions a locale may use with their parts, so that every
 // pattern is written with the plain fields alone.
-std::string ExpandCompositeConversions(const std::string& pattern)
-{
+std::string ExpandCompositeConversions(const std::string& pattern) {
     std::string out;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] != '%' || i + 1 == pattern.size()) {
@@ -19,14 +18,12 @@ std::string ExpandCompositeConversions(const std::string& pattern)
         }
         const char conversion = pattern[++i];
         switch (conversion) {
-        case 'T': out += "%H:%M:%S"; break;
-        case 'D': out += "%m/%d/%y"; break;
-        case 'R': out += "%H:%M"; break;
-        case 'r': out += "%I:%M:%S %p"; break;
-        case 'F': out += "%Y-%m-%d"; break;
-        default:
-            out += '%';
-            out += conversion;
+            case 'T': out += "%H:%M:%S"; break;
+            case 'D': out += "%m/%d/%y"; break;
+            case 'R': out += "%H:%M"; break;
+            case 'r': out += "%I:%M:%S %p"; break;
+            case 'F': out += "%Y-%m-%d"; break;
+            default: out += '%'; out += conversion;
         }
     }
     return out;
@@ -34,8 +31,7 @@ std::string ExpandCompositeConversions(const std::string& pattern)
 
 }  // namespace
 
-TFormatSettings TFormatSettings::FromUserLocale()
-{
+TFormatSettings TFormatSettings::FromUserLocale() {
     locale_t locale = ::newlocale(LC_TIME_MASK | LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
     if (locale == static_cast<locale_t>(0))
         locale = ::newlocale(LC_TIME_MASK | LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
@@ -58,8 +54,7 @@ TFormatSettings TFormatSettings::FromUserLocale()
     return settings;
 }
 
-TFormatSettings TFormatSettings::French()
-{
+TFormatSettings TFormatSettings::French() {
     TFormatSettings settings;
     settings.ShortDateFormat = "%d/%m/%Y";
     settings.LongTimeFormat = "%H:%M:%S";
@@ -67,8 +62,7 @@ TFormatSettings TFormatSettings::French()
     return settings;
 }
 
-TFormatSettings& FormatSettings()
-{
+TFormatSettings& FormatSettings() {
     static TFormatSettings settings = TFormatSettings::FromUserLocale();
     return settings;
 }

@@ -6,8 +6,7 @@
 
 #include <cstdio>
 
-SysCalls SysCalls::Real()
-{
+SysCalls SysCalls::Real() {
     SysCalls calls;
     calls.open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); };
     calls.write = [](int fd, const void* buf, size_t count) { return ::write(fd, buf, count); };
@@ -19,8 +18,7 @@ SysCalls SysCalls::Real()
     return calls;
 }
 
-SysCalls& ActiveSysCalls()
-{
+SysCalls& ActiveSysCalls() {
     static SysCalls calls = SysCalls::Real();
     return calls;
 }

@@ -26,30 +26,30 @@
 #include "rtl/SysUtils.h"
 
 struct TextFile {
-    std::string Name;         // as bound, resolved against the working directory at each open
+    std::string Name;  // as bound, resolved against the working directory at each open
     enum class Mode { Closed, Input, Output } FileMode = Mode::Closed;
     // Implementation state.
-    std::string Input;        // the whole file, read at Reset (a log is small; see TextFile.cpp)
+    std::string Input;  // the whole file, read at Reset (a log is small; see TextFile.cpp)
     std::size_t InputPos = 0;
     int OutFd = -1;
-    std::string TargetPath;   // the file the output replaces (symbolic links followed)
-    std::string TempPath;     // empty when writing in place
-    std::string Pending;      // output not yet handed to write()
+    std::string TargetPath;               // the file the output replaces (symbolic links followed)
+    std::string TempPath;                 // empty when writing in place
+    std::string Pending;                  // output not yet handed to write()
     std::optional<std::string> Previous;  // written in place: the content it replaces, if read
 
     TextFile() = default;
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
-    ~TextFile();              // closes silently; an output not closed is discarded
+    ~TextFile();  // closes silently; an output not closed is discarded
 };
 
 void AssignFile(TextFile& f, const std::string& name);
-void Reset(TextFile& f);                        // open an existing file for reading from its start
-void Rewrite(TextFile& f);                      // create or replace, for writing
-void ReadLn(TextFile& f, std::string& line);     // line ends at CR LF or LF; past the end: ""
-void WriteLn(TextFile& f, const std::string& text);      // text then CR LF
-void WriteLn(TextFile& f, std::int32_t value);           // decimal integer then CR LF
-void CloseFile(TextFile& f);                    // for output: commits the new content
+void Reset(TextFile& f);                             // open an existing file for reading from its start
+void Rewrite(TextFile& f);                           // create or replace, for writing
+void ReadLn(TextFile& f, std::string& line);         // line ends at CR LF or LF; past the end: ""
+void WriteLn(TextFile& f, const std::string& text);  // text then CR LF
+void WriteLn(TextFile& f, std::int32_t value);       // decimal integer then CR LF
+void CloseFile(TextFile& f);                         // for output: commits the new content
 
 // Removes temporary files that an interrupted rewrite of `name` left in its directory.
 void RemoveStaleTemporaryFiles(const std::string& name);
