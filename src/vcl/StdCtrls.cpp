@@ -70,6 +70,7 @@ void TLabel::AdjustSize() {
 }
 
 bool TLabel::LayOut(const std::optional<QRect>& seen) {
+    if (!autoSize_) sizeStale_ = false;  // AutoSize turned off meanwhile: the size stays
     if (!sizeStale_) return true;
     // Measuring text loads the whole font stack (fontconfig's configuration, FreeType, HarfBuzz):
     // a label out of sight, as the labels are while the window hangs from the top edge, takes
