@@ -94,7 +94,7 @@ public:
 
     // Re-applies alignment after the parent's client area changed.
     virtual void RequestAlign();
-    // The layout pass (see TCustomForm::LayOut): a control whose size follows its content takes
+    // The layout pass (see TCustomForm::RunLayout): a control whose size follows its content takes
     // it here, given the part of the form that can be seen (nothing: all of it). Returns false
     // while it still waits to come into view.
     virtual bool LayOut(const std::optional<QRect>& seen) {

@@ -130,13 +130,13 @@ void TCustomForm::LayOutFor(const std::optional<QRect>& seen) {
     layoutWaitedAt_ = seen;
 }
 
-void TCustomForm::LayOut() {
+void TCustomForm::RunLayout() {
     // The seen part is asked for only when there is work, not at every mouse move.
     if (layoutRequested_ || layoutWaiting_) LayOutFor(SeenArea());
 }
 
 TControl* TCustomForm::HitTest(int x, int y) {
-    LayOut();
+    RunLayout();
     return ControlAtPos(x, y);
 }
 

@@ -66,7 +66,7 @@ public:
     // The layout pass, run before drawing and before the mouse is given to a control: every
     // control takes its size where it can be seen. A control still out of sight waits; the
     // pass runs again once the seen part changes.
-    void LayOut();
+    void RunLayout();
     // The control that takes the mouse at a client point: the topmost shown and enabled one.
     TControl* ControlAtPos(int x, int y) const;
 
