@@ -5,8 +5,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_begin close-request
 try_netns
 command -v cc >/dev/null || fatal "no C compiler to build the close-request helper (scripts/install-deps)"
-cc -o "$WORK/send_delete" "$E2E_DIR/send_delete.c" -lX11 2>"$WORK/cc.log" ||
-    fatal "the close-request helper does not build (libx11-dev, scripts/install-deps): $(head -n 3 "$WORK/cc.log")"
+build_helper send_delete -lX11
 start_display 1024x600x24
 start_tray
 start_app

@@ -63,23 +63,71 @@ fatal() {
 now() { date +%s.%N; }
 elapsed_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
 
-# Every wait for something to happen polls for it and returns as soon as it has; its limit only
-# guards against a hang. A loaded machine (two busy cores, a slow disk) can take many times the
-# usual time to start a display or draw a window, so the limits are stretched by E2E_SLACK
-# (default 10): a passing run takes no longer, a failing one only waits longer to say so.
+# Every wait for something to happen returns as soon as it has; its limit only guards against a
+# hang. A loaded machine (two busy cores, a slow disk) can take many times the usual time to
+# start a display or draw a window, so the limits are stretched by E2E_SLACK (default 10): a
+# passing run takes no longer, a failing one only waits longer to say so.
 E2E_SLACK="${E2E_SLACK:-10}"
 # True once $2 seconds (stretched) have passed since $1.
 past() { awk -v e="$(elapsed_since "$1")" -v l="$2" -v k="$E2E_SLACK" 'BEGIN { exit !(e > l * k) }'; }
+# $1 seconds, stretched.
+stretched() { awk -v l="$1" -v k="$E2E_SLACK" 'BEGIN { print l * k }'; }
+# The seconds left of a limit of $2 seconds (stretched) started at $1; fails when none are left.
+time_left() {
+    awk -v e="$(elapsed_since "$1")" -v l="$2" -v k="$E2E_SLACK" 'BEGIN { r = l * k - e; if (r <= 0) exit 1; printf "%.2f", r }'
+}
 
-# Polls until the command given after the limit succeeds (up to $1 seconds, stretched); its status.
-wait_until() {
-    local limit="$1" start
+# Builds the X helper tests/e2e/$1.c into $WORK once; the arguments after the name are its
+# libraries (libx11-dev, libxdamage-dev).
+build_helper() {
+    local name="$1"
     shift
+    [ -x "$WORK/$name" ] && return 0
+    cc -o "$WORK/$name" "$E2E_DIR/$name.c" "$@" 2>"$WORK/cc-$name.log" ||
+        fatal "the helper $name does not build: $(head -n 3 "$WORK/cc-$name.log")"
+}
+
+# Runs the check given after the window and the limit now, and again each time the window is
+# drawn or moved (x_events, on EVENTS_DISPLAY if set), until it succeeds, for up to $2 seconds
+# (stretched); its status. With --quiet the check counts only if nothing was drawn while it ran:
+# what it saw is what stays on the screen.
+wait_window_event() {
+    local quiet=0
+    [ "$1" = --quiet ] && { quiet=1; shift; }
+    local win="$1" limit="$2" start fd pid line left status=1
+    shift 2
+    build_helper x_events -lX11 -lXdamage
     start="$(now)"
-    until "$@"; do
-        past "$start" "$limit" && return 1
-        sleep 0.1
-    done
+    exec {fd}< <(DISPLAY="${EVENTS_DISPLAY:-$DISPLAY}" exec "$WORK/x_events" "$win" 2>>"$WORK/x_events.log")
+    pid=$!
+    if left="$(time_left "$start" "$limit")" && read -r -t "$left" line <&"$fd" && [ "$line" = ready ]; then
+        while :; do
+            # Events that came while the check ran are one change for the next check.
+            while read -r -t 0 <&"$fd" && read -r line <&"$fd"; do :; done
+            if "$@" && { [ "$quiet" = 0 ] || ! read -r -t 0 <&"$fd"; }; then
+                status=0
+                break
+            fi
+            left="$(time_left "$start" "$limit")" && read -r -t "$left" line <&"$fd" || break
+        done
+    fi
+    kill "$pid" 2>/dev/null
+    exec {fd}<&-
+    return "$status"
+}
+
+# Waits until a line of the file $2 matches the extended pattern $3, for up to $1 seconds
+# (stretched), reading the file as it grows; gives up at once when the process $4, if given,
+# has ended. Its status.
+wait_for_line() {
+    local limit="$1" file="$2" pattern="$3" owner="${4:-}" fd pid status
+    exec {fd}< <(exec tail -n +1 -F ${owner:+--pid="$owner"} "$file" 2>/dev/null)
+    pid=$!
+    timeout "$(stretched "$limit")" grep -q -m 1 -E -- "$pattern" <&"$fd"
+    status=$?
+    kill "$pid" 2>/dev/null
+    exec {fd}<&-
+    return "$status"
 }
 
 e2e_begin() {
@@ -261,8 +309,8 @@ start_wm() {
 # has no seat, and Xwayland 22 crashes at the first pointer event without one), with Xwayland
 # and without its top panel (the panel takes the pointer over its whole strip even where an X
 # window is drawn above it). $1 x $2 pixels a monitor, $3 monitors side by side. Afterwards
-# DISPLAY is Xwayland's, HOST_DISPLAY the Xvfb one, SOCKET weston's Wayland socket, and xdotool
-# drives the pointer on the host display (weston passes it on as a user's would); its searches
+# DISPLAY is Xwayland's, HOST_DISPLAY the Xvfb one, WESTON_WIN the window there that weston draws
+# its (first) output into, SOCKET weston's Wayland socket, and xdotool drives the pointer on the host display (weston passes it on as a user's would); its searches
 # still look at Xwayland's windows. Exits with SKIP (77) when weston or Xwayland cannot start.
 start_weston() {
     local width="$1" height="$2" outputs="$3" tool xdisplay=""
@@ -281,13 +329,11 @@ start_weston() {
         --xwayland --config="$WORK/weston.ini" --socket="$SOCKET" --debug >"$WORK/weston.log" 2>&1 &
     WESTON_PID=$!
     # weston names Xwayland's display in its log once it listens (or it has ended).
-    weston_named_xdisplay() {
-        xdisplay="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log" | head -n 1)"
-        [ -n "$xdisplay" ] || ! kill -0 "$WESTON_PID" 2>/dev/null
-    }
-    wait_until 10 weston_named_xdisplay
+    wait_for_line 10 "$WORK/weston.log" 'xserver listening on display' "$WESTON_PID"
+    xdisplay="$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston.log" | head -n 1)"
     [ -n "$xdisplay" ] || { echo "  SKIP: weston with Xwayland did not start: $(tail -n 3 "$WORK/weston.log" | tr '\n' ' ')"; exit 77; }
     export DISPLAY="$xdisplay"
+    WESTON_WIN="$(DISPLAY="$HOST_DISPLAY" xwininfo -root -children | awk '/"Weston Compositor/ { print $1; exit }')"
     xdotool() {
         if [ "${1:-}" = search ]; then
             command xdotool "$@"
@@ -295,10 +341,8 @@ start_weston() {
             DISPLAY="$HOST_DISPLAY" command xdotool "$@"
         fi
     }
-    # Xwayland starts at the first X client; it may take a few seconds.
-    xwayland_answers() { xdpyinfo >/dev/null 2>&1 || ! kill -0 "$WESTON_PID" 2>/dev/null; }
-    wait_until 15 xwayland_answers
-    xdpyinfo >/dev/null 2>&1 || { echo "  SKIP: Xwayland did not answer on $DISPLAY: $(tail -n 3 "$WORK/weston.log" | tr '\n' ' ')"; exit 77; }
+    # Xwayland starts at the first X client, which waits for it (a few seconds).
+    timeout "$(stretched 15)" xdpyinfo >/dev/null 2>&1 || { echo "  SKIP: Xwayland did not answer on $DISPLAY: $(tail -n 3 "$WORK/weston.log" | tr '\n' ' ')"; exit 77; }
     # weston's X11 backend passes the host pointer on as motion relative to the last place it
     # saw, so its own pointer may start anywhere (often the top-left corner) and then miss every
     # target by that offset. weston keeps its pointer inside its outputs: a move to one corner of
@@ -699,7 +743,7 @@ check_crawl() {
     win_geom "$MAIN_WIN"
     CRAWL_FROM="$GX"
     crawled_enough() { win_geom "$MAIN_WIN" && [ $((GX - CRAWL_FROM)) -ge "$want" ]; }
-    if ! wait_until "$limit" crawled_enough; then
+    if ! wait_window_event "$MAIN_WIN" "$limit" crawled_enough; then
         fail "Left stayed at $CRAWL_FROM..$GX: not $want pixels of crawl in $limit s (x$E2E_SLACK)"
         return
     fi
@@ -717,20 +761,21 @@ tray_picture() {
     import -window root "$WORK/tray-now.png" 2>/dev/null && area_hash "$WORK/tray-now.png" "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H"
 }
 
-# Waits until the tray icon's picture has changed $1 times (up to $2 seconds, stretched). While
-# connected each tick shows the next animation frame, and the first one replaces the still icon:
-# $1 changes seen mean at least $1 connected ticks, however slow the machine.
+# Waits until the tray icon's picture has changed $1 times (up to $2 seconds, stretched), looking
+# at it each time the icon is drawn. While connected each tick shows the next animation frame,
+# and the first one replaces the still icon: $1 changes seen mean at least $1 connected ticks,
+# however slow the machine.
 wait_tray_changes() {
-    local want="$1" limit="$2" start last now_picture changes=0
+    local want="$1" limit="$2" last changes=0
     find_tray_icon || return 1
-    start="$(now)"
     last="$(tray_picture)"
-    while [ "$changes" -lt "$want" ]; do
-        past "$start" "$limit" && return 1
-        sleep 0.1
-        now_picture="$(tray_picture)"
-        [ "$now_picture" != "$last" ] && changes=$((changes + 1)) last="$now_picture"
-    done
+    tray_changed_enough() {
+        local picture
+        picture="$(tray_picture)"
+        [ "$picture" != "$last" ] && changes=$((changes + 1)) last="$picture"
+        [ "$changes" -ge "$want" ]
+    }
+    wait_window_event "$TRAY_WIN" "$limit" tray_changed_enough
 }
 
 # ---- the log file ----------------------------------------------------------------------------

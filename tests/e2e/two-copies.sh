@@ -13,6 +13,9 @@ before="$(od -An -tx1 "$(log_path)")"
 second=(env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u SESSION_MANAGER DISPLAY="$DISPLAY"
     XAUTHORITY="$XAUTHORITY" XDG_RUNTIME_DIR="$WORK/runtime" QT_QPA_PLATFORM=xcb "$E2E_APP")
 [ "$NETNS" = 1 ] && second=(ip netns exec "$NS" "${second[@]}")
+# Its end is waited for; the timeout only guards against a copy that never ends.
+guard="$(stretched 10)"
+second=(timeout -s KILL "$guard" "${second[@]}")
 (cd "$WORK" && exec "${second[@]}") >"$WORK/second.log" 2>&1 &
 SECOND_PID=$!
 if wait_box '^Erreur$'; then
@@ -22,14 +25,11 @@ else
     fatal "the second copy shows no box"
 fi
 xdotool key --window "$BOX_WIN" Return 2>/dev/null || xdotool key Return
-second_ended() { ! kill -0 "$SECOND_PID" 2>/dev/null; }
-if ! wait_until 5 second_ended; then
-    kill -KILL "$SECOND_PID" 2>/dev/null
-    wait "$SECOND_PID" 2>/dev/null
-    fail "the second copy still runs $((5 * E2E_SLACK)) s after its box was answered"
+wait "$SECOND_PID"
+status=$?
+if [ "$status" = 137 ]; then
+    fail "the second copy still ran $guard s after it started, its box answered"
 else
-    wait "$SECOND_PID"
-    status=$?
     [ "$status" = 1 ] && ok "the second copy ended with status 1" || fail "the second copy ended with status $status"
 fi
 [ "$(od -An -tx1 "$(log_path)")" = "$before" ] && ok "the log is byte for byte as it was" || fail "the log changed"

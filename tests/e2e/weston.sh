@@ -77,17 +77,13 @@ rest_pointer
 # The point to click beside the skin: inside the form (screen-wide, 740 high, at Top -48), far
 # from the skin, on the demo's window.
 CLICK_X=$((SCREEN_W / 2 + 60)) CLICK_Y=$((SCREEN_H / 2 + 20))
-# The desktop shot: once the demo's window shows and two shots in a row are the same (weston
+# The desktop shot: one that shows the demo's window, taken with nothing drawn after it (weston
 # has drawn everything, the pointer at rest included).
-PREVIOUS_SHOT=""
-desktop_settled() {
+demo_shows() {
     wshot desktop
-    [ "$(pixel "$LAST_SHOT" "$CLICK_X" "$CLICK_Y")" != "$(pixel "$LAST_SHOT" $((SCREEN_W - 20)) $((SCREEN_H - 20)))" ] || return 1
-    local previous="$PREVIOUS_SHOT"
-    PREVIOUS_SHOT="$LAST_SHOT"
-    [ -n "$previous" ] && [ "$(area_difference "$previous" 0 0 "$LAST_SHOT" 0 0 "$SCREEN_W" "$SCREEN_H")" = 0 ]
+    [ "$(pixel "$LAST_SHOT" "$CLICK_X" "$CLICK_Y")" != "$(pixel "$LAST_SHOT" $((SCREEN_W - 20)) $((SCREEN_H - 20)))" ]
 }
-wait_until 3 desktop_settled || fatal "weston-eventdemo's window did not appear, or the desktop never stood still (screenshot $LAST_SHOT)"
+EVENTS_DISPLAY="$HOST_DISPLAY" wait_window_event --quiet "$WESTON_WIN" 3 demo_shows || fatal "weston-eventdemo's window did not appear, or the desktop never stood still (screenshot $LAST_SHOT)"
 DESKTOP="$LAST_SHOT"
 
 NETNS=0
@@ -116,7 +112,7 @@ check_only_skin() {  # $1: name, $2: top
         want="$(region_pixels_on_screen "$top" "$l0")"
         [ "$inside" -ge $((want / 2)) ] && [ "$outside" = 0 ]
     }
-    wait_until 4 shows_only_skin
+    EVENTS_DISPLAY="$HOST_DISPLAY" wait_window_event "$WESTON_WIN" 4 shows_only_skin
     if [ "$outside" = 0 ]; then
         ok "$name: outside the skin the desktop is untouched (skin at Left $at; the window at $l0..$l1)"
     else
@@ -139,7 +135,7 @@ check_only_skin crawled -48
 # ---- a click beside the skin reaches the window below -------------------------------------------
 
 xdotool mousemove "$CLICK_X" "$CLICK_Y" click 1
-wait_until 3 grep -qi 'button' "$WORK/clicks.txt" && ok "a click beside the skin reaches the window below" ||
+wait_for_line 3 "$WORK/clicks.txt" button && ok "a click beside the skin reaches the window below" ||
     fail "a click beside the skin did not reach the window below"
 rest_pointer
 win_geom "$MAIN_WIN"
@@ -159,17 +155,17 @@ if [ "$dropped" = yes ]; then
 else
     # Some weston versions give no pointer input to override-redirect X windows at all; a plain
     # Xlib window tells whether this one does.
-    cc -o "$WORK/click_recorder" "$E2E_DIR/click_recorder.c" -lX11 2>"$WORK/cc.log" ||
-        fatal "the click recorder does not build (libx11-dev): $(head -n 3 "$WORK/cc.log")"
+    build_helper click_recorder -lX11
     "$WORK/click_recorder" 40 $((SCREEN_H - 140)) 100 100 >"$WORK/recorder.txt" 2>&1 &
     E2E_EXTRA_PIDS+=($!)
-    wait_until 5 grep -q mapped "$WORK/recorder.txt" || fatal "the click recorder's window was not mapped"
-    # Clicked until it records a press: a window just mapped may not take input yet.
-    recorder_pressed() {
+    wait_for_line 5 "$WORK/recorder.txt" mapped || fatal "the click recorder's window was not mapped"
+    # Clicked again if it records no press: a window just mapped may not take input yet.
+    pressed=no
+    for try in 1 2 3; do
         xdotool mousemove 90 $((SCREEN_H - 90)) click 1
-        grep -q '^press' "$WORK/recorder.txt"
-    }
-    if wait_until 2 recorder_pressed; then
+        if wait_for_line 1 "$WORK/recorder.txt" '^press'; then pressed=yes; break; fi
+    done
+    if [ "$pressed" = yes ]; then
         fatal "after a click on the pointer Top is $GY, not 48"
     fi
     skip_note "this weston ($(weston --version 2>&1)) gives no pointer input to override-redirect X windows (a plain Xlib one got no click either): the drop and the rise cannot be checked here"
