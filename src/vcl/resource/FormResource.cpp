@@ -49,6 +49,18 @@ std::int64_t TFormValue::AsInt64() const {
 
 namespace {
 bool isFloatOf(const TFormValue& v, TFormFloatKind kind) { return v.Kind == TFormValueKind::Float && v.FloatKind == kind; }
+
+// A float of the given kind narrowed to T (beyond T's range: the error `outOfRange`), or an
+// integer; anything else: the error that `expected` describes.
+template <typename T>
+T narrowedFloat(const TFormValue& v, TFormFloatKind kind, const char* outOfRange, const char* expected) {
+    if (isFloatOf(v, kind)) {
+        if (std::fabs(v.Float) > std::numeric_limits<T>::max()) throw EReadError(outOfRange + (" : " + v.Text));
+        return static_cast<T>(v.Float);
+    }
+    if (v.Kind != TFormValueKind::Integer) raiseWrongKind(v, expected);
+    return static_cast<T>(v.Integer);
+}
 }  // namespace
 
 long double TFormValue::AsFloat() const {
@@ -58,13 +70,8 @@ long double TFormValue::AsFloat() const {
 }
 
 float TFormValue::AsSingle() const {
-    if (isFloatOf(*this, TFormFloatKind::Single)) {
-        if (std::fabs(Float) > std::numeric_limits<float>::max())
-            throw EReadError("nombre hors limites pour un nombre à virgule simple : " + Text);
-        return static_cast<float>(Float);
-    }
-    if (Kind != TFormValueKind::Integer) raiseWrongKind(*this, "nombre à virgule simple attendu");
-    return static_cast<float>(Integer);
+    return narrowedFloat<float>(*this, TFormFloatKind::Single, "nombre hors limites pour un nombre à virgule simple",
+                                "nombre à virgule simple attendu");
 }
 
 Currency TFormValue::AsCurrency() const {
@@ -83,13 +90,7 @@ Currency TFormValue::AsCurrency() const {
 }
 
 TDateTime TFormValue::AsDate() const {
-    if (isFloatOf(*this, TFormFloatKind::Date)) {
-        if (std::fabs(Float) > std::numeric_limits<double>::max())
-            throw EReadError("date hors limites : " + Text);
-        return static_cast<double>(Float);
-    }
-    if (Kind != TFormValueKind::Integer) raiseWrongKind(*this, "date attendue");
-    return static_cast<double>(Integer);
+    return narrowedFloat<double>(*this, TFormFloatKind::Date, "date hors limites", "date attendue");
 }
 
 bool TFormValue::AsBoolean() const {
