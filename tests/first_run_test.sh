@@ -67,8 +67,11 @@ convert "$source_root/resources/art/skin.bmp" -alpha off "$work/mask.png" -compo
 convert "$dropped" "$work/bare.png" -compose Copy -geometry "+$left+$top" -composite "$work/no-text.png"
 # Three pixels of the panel (left of the text, form column 20, row 40) painted white.
 convert "$dropped" -fill white -draw "rectangle $((left + 17)),$((top + 40)) $((left + 19)),$((top + 40))" "$work/damaged.png"
-# Something drawn beside the skin, in the band it must have to itself.
-convert "$dropped" -fill white -draw "rectangle $((left + 300)),10 $((left + 301)),11" "$work/beside.png"
+# Something drawn beside the skin (right of it, or left where it is near the right edge), in
+# the band it must have to itself.
+beside=$((left + 300))
+[ "$left" -gt 400 ] && beside=$((left - 100))
+convert "$dropped" -fill white -draw "rectangle $beside,10 $((beside + 1)),11" "$work/beside.png"
 # The first screenshot with the panel drawn over the top edge (a window taller than the skin's box).
 convert "$hanging" -fill purple -draw "rectangle 600,0 700,5" "$work/hanging-plus.png"
 convert -size 1024x600 xc:black "$work/empty.png"
