@@ -64,12 +64,6 @@ bool RunEventsUntil(Done done) {
     return true;
 }
 
-QAccessibleInterface* ChildNamed(QAccessibleInterface* parent, const QString& name) {
-    for (int i = 0; i < parent->childCount(); ++i)
-        if (QAccessibleInterface* c = parent->child(i); c != nullptr && c->text(QAccessible::Name) == name) return c;
-    return nullptr;
-}
-
 // The skin as the program shows it: a screen-wide form with a mask over its top-left corner,
 // hanging 48 pixels above the screen.
 class QtFormAccessibility : public ::testing::Test {
@@ -144,7 +138,12 @@ TEST_F(QtFormAccessibility, ExtentsFollowTheWindowAsItMoves) {
 }
 
 TEST_F(QtFormAccessibility, ControlsThatCannotBeSeenCarryTheInvisibleState) {
+    // Hanging above the screen, only the pointer shows; the panel's texts are off the screen.
+    EXPECT_FALSE(Child(2)->state().invisible);
+    EXPECT_TRUE(Child(0)->state().invisible);
+    windows.SetWindowBounds(handle, 0, 48, 930, 740);
     EXPECT_FALSE(Child(0)->state().invisible);
+    EXPECT_FALSE(Child(0)->state().offscreen);
     // Outside the skin's outline: in the form, never on the screen.
     EXPECT_TRUE(Child(3)->state().invisible);
     EXPECT_TRUE(Child(3)->state().offscreen);
