@@ -44,6 +44,27 @@ constexpr ShiftFlags HeldFlag(MouseButton button) {
 constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201, WM_LBUTTONDBLCLK = 0x0203;
 constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204, WM_MBUTTONDOWN = 0x0207;
 
+// What an assistive technology (a screen reader) is told about one of a form's controls. The
+// form draws its controls into one picture, so the window system cannot see them: the form
+// describes them.
+enum class AccessibleRole { StaticText, ProgressBar, PushButton };
+struct AccessibleItem {
+    std::uintptr_t Id = 0;  // the same for a control as long as it lives
+    AccessibleRole Role = AccessibleRole::StaticText;
+    std::string Name;       // UTF-8; also the text of a static text
+    int Value = 0, Minimum = 0, Maximum = 0;  // a progress bar's
+    QRect Bounds;           // in form pixels
+    bool Pressable = false; // has a press action (IWindowClient::WindowAccessiblePress)
+    bool operator==(const AccessibleItem&) const = default;
+};
+// A form as an assistive technology sees it: the window's name and its shown controls, in
+// z-order.
+struct AccessibleForm {
+    std::string Name;
+    std::vector<AccessibleItem> Items;
+    bool operator==(const AccessibleForm&) const = default;
+};
+
 // What a form's window reports to its form. Coordinates are the window's own pixels.
 class IWindowClient {
 public:
@@ -58,6 +79,10 @@ public:
     // The window was moved by the window system (a system move): its new top-left, in screen
     // pixels. Reported at each step of the move.
     virtual void WindowMoved(int /*left*/, int /*top*/) {}
+    // What an assistive technology is told about the form; asked only while one listens.
+    virtual AccessibleForm WindowAccessible() { return {}; }
+    // An assistive technology pressed the control described with this id.
+    virtual void WindowAccessiblePress(std::uintptr_t /*id*/) {}
 };
 
 // The notification-area request record's fields that the window system uses.
@@ -78,6 +103,7 @@ struct MenuEntry {
     bool BarBreak = false;
     bool Checked = false;
     bool Enabled = true;
+    bool Checkable = false;  // a check item: its state is told even while unchecked
 };
 
 enum class DialogType { Information, Confirmation, Error };
@@ -103,6 +129,10 @@ public:
     // screen, nothing shows); a form need not draw the rest until it comes into view. Nothing:
     // the whole window.
     virtual std::optional<QRect> ShownArea(HWND /*window*/) { return std::nullopt; }
+    // The form's description for assistive technologies may have changed (a caption, a control
+    // shown, hidden or moved): the window system asks the form again (WindowAccessible) and
+    // tells a listening assistive technology what changed. Nothing to do while none listens.
+    virtual void AccessibleChanged(HWND /*window*/) {}
     // Moves the window with the mouse until the button is released; returns then.
     virtual void SystemMove(HWND window) = 0;
     virtual void ReleaseCapture() = 0;

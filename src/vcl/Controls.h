@@ -4,8 +4,9 @@
 
 #include <QPainter>
 #include <QRect>
-#include <optional>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Windows.h"
@@ -86,6 +87,17 @@ public:
     // Hands a message to the control's own handling at once and returns its result.
     std::intptr_t Perform(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
     virtual void WndProc(TMessage& message);
+
+    // What an assistive technology is told the control is, when anything: fills in the role,
+    // name and value (the form sets the id and the bounds). Most controls are pictures and
+    // tell nothing.
+    virtual bool DescribeAccessible(platform::AccessibleItem& item) const {
+        (void)item;
+        return false;
+    }
+    // The name an assistive technology gives the control in place of its caption (a control
+    // that shows no text).
+    std::string AccessibleName;
 
     // Graphic controls draw themselves here, in their own coordinates.
     virtual void Paint(QPainter& painter);

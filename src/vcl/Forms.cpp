@@ -96,6 +96,9 @@ void TCustomForm::DoCreate() {
 }
 
 void TCustomForm::InvalidateRect(const QRect& r) {
+    // What changes a picture (a caption, a control shown, hidden or moved) may change what an
+    // assistive technology is told: the window hears of it after the drawing.
+    accessibleStale_ = true;
     QRect clipped = r.intersected(QRect(0, 0, width_, height_));
     if (clipped.isEmpty()) return;
     // A part out of sight stays invalid and is invalidated again at every change (the gauge, ten
@@ -141,6 +144,15 @@ TControl* TCustomForm::HitTest(int x, int y) {
 }
 
 void TCustomForm::FlushPaint() {
+    PaintInvalid();
+    // The window system asks for the description only while an assistive technology listens.
+    if (accessibleStale_ && HandleAllocated()) {
+        accessibleStale_ = false;
+        platform::WindowSystem().AccessibleChanged(handle_);
+    }
+}
+
+void TCustomForm::PaintInvalid() {
     if (!layoutRequested_ && !layoutWaiting_ && dirty_.isEmpty()) return;
     const std::optional<QRect> seen = SeenArea();
     LayOutFor(seen);
@@ -182,6 +194,45 @@ void TCustomForm::PaintControls(QPainter& painter, TWinControl* parent, QPoint o
         painter.restore();
         if (auto* w = dynamic_cast<TWinControl*>(c)) PaintControls(painter, w, r.topLeft());
     }
+}
+
+void TCustomForm::DescribeControls(const TWinControl* parent, QPoint origin,
+                                   std::vector<platform::AccessibleItem>& items) const {
+    for (const TControl* c : parent->Controls()) {
+        if (!c->Visible()) continue;
+        const QRect r = c->BoundsRect().translated(origin);
+        platform::AccessibleItem item;
+        if (c->DescribeAccessible(item)) {
+            item.Id = reinterpret_cast<std::uintptr_t>(c);
+            item.Bounds = r;
+            items.push_back(std::move(item));
+        }
+        if (auto* w = dynamic_cast<const TWinControl*>(c)) DescribeControls(w, r.topLeft(), items);
+    }
+}
+
+platform::AccessibleForm TCustomForm::WindowAccessible() {
+    platform::AccessibleForm form;
+    form.Name = Caption.empty() ? Application->Title() : Caption;
+    DescribeControls(this, QPoint(0, 0), form.Items);
+    return form;
+}
+
+TControl* TCustomForm::ControlById(const TWinControl* parent, std::uintptr_t id) const {
+    for (TControl* c : parent->Controls()) {
+        if (reinterpret_cast<std::uintptr_t>(c) == id) return c;
+        if (auto* w = dynamic_cast<const TWinControl*>(c))
+            if (TControl* found = ControlById(w, id)) return found;
+    }
+    return nullptr;
+}
+
+void TCustomForm::WindowAccessiblePress(std::uintptr_t id) {
+    Application->Dispatch([&] {
+        // The control may have gone or been hidden since it was described: then nothing.
+        TControl* c = ControlById(this, id);
+        if (c != nullptr && c->Visible() && c->Enabled()) c->Click();
+    });
 }
 
 TControl* TCustomForm::ControlAtPos(int x, int y) const {

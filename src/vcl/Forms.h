@@ -89,7 +89,12 @@ private:
     void WindowMaximizeRequested() override;
     void WindowSystemEnding() override;
     void WindowMoved(int left, int top) override;
+    platform::AccessibleForm WindowAccessible() override;
+    void WindowAccessiblePress(std::uintptr_t id) override;
 
+    void PaintInvalid();
+    void DescribeControls(const TWinControl* parent, QPoint origin, std::vector<platform::AccessibleItem>& items) const;
+    TControl* ControlById(const TWinControl* parent, std::uintptr_t id) const;
     void PaintControls(QPainter& painter, TWinControl* parent, QPoint origin);
     void LayOutFor(const std::optional<QRect>& seen);
     static bool LayOutControls(TWinControl* parent, const std::optional<QRect>& seen);
@@ -102,6 +107,7 @@ private:
     QRegion dirty_;
     TControl* pressed_ = nullptr;  // the control that took the last button press
     bool layoutRequested_ = false;
+    bool accessibleStale_ = false;         // something was invalidated since the window was told
     bool layoutWaiting_ = false;           // a control waits to come into view
     std::optional<QRect> layoutWaitedAt_;  // the part seen when it began to wait
 };

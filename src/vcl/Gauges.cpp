@@ -61,3 +61,12 @@ void TGauge::Paint(QPainter& painter) {
         painter.drawText(area, Qt::AlignCenter, QString::number(PercentDone()) + QLatin1Char('%'));
     }
 }
+
+bool TGauge::DescribeAccessible(platform::AccessibleItem& item) const {
+    item.Role = platform::AccessibleRole::ProgressBar;
+    item.Name = AccessibleName;
+    item.Value = progress_;
+    item.Minimum = min_;
+    item.Maximum = max_;
+    return true;
+}

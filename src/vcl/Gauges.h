@@ -27,6 +27,8 @@ public:
 
     int PercentDone() const;
     void Paint(QPainter& painter) override;
+    // A progress bar with its value and bounds.
+    bool DescribeAccessible(platform::AccessibleItem& item) const override;
 
 private:
     int min_ = 0, max_ = 100, progress_ = 0;

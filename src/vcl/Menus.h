@@ -15,6 +15,8 @@ public:
     std::string Caption;
     TMenuBreak Break = TMenuBreak::mbNone;
     bool Checked = false;
+    // A check item: an assistive technology tells its state, checked or not.
+    bool Checkable = false;
     bool Enabled = true;
     TNotifyEvent OnClick;
     void Click() {

@@ -118,3 +118,17 @@ void TLabel::Loaded() {
     TGraphicControl::Loaded();
     AdjustSize();
 }
+
+bool TLabel::DescribeAccessible(platform::AccessibleItem& item) const {
+    const std::string& name = AccessibleName.empty() ? caption_ : AccessibleName;
+    if (OnClick) {
+        item.Role = platform::AccessibleRole::PushButton;
+        item.Pressable = true;
+    } else if (name.empty()) {
+        return false;  // an empty label shows nothing
+    } else {
+        item.Role = platform::AccessibleRole::StaticText;
+    }
+    item.Name = name;
+    return true;
+}

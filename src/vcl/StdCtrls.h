@@ -27,6 +27,8 @@ public:
     void SetFont(const TFont& f);
 
     void Paint(QPainter& painter) override;
+    // A static text with its caption; a label that takes clicks is a push button.
+    bool DescribeAccessible(platform::AccessibleItem& item) const override;
     void Loaded() override;
     bool LayOut(const std::optional<QRect>& seen) override;
 

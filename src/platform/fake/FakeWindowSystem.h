@@ -20,6 +20,7 @@ public:
         QRegion Mask;
         QImage Image;
         int ImageUpdates = 0;
+        int AccessibleChanges = 0;  // times the form said its description may have changed
         std::optional<QRect> Shown;  // what ShownArea answers; nothing: the whole window
     };
     struct NotifyCall {
@@ -44,6 +45,7 @@ public:
     void SetWindowMask(HWND window, const QRegion& region) override;
     void UpdateWindowImage(HWND window, const QImage& image, const QRegion& dirty) override;
     std::optional<QRect> ShownArea(HWND window) override;
+    void AccessibleChanged(HWND window) override { ++Forms[window].AccessibleChanges; }
     void SystemMove(HWND window) override;
     void ReleaseCapture() override { ++ReleaseCaptureCalls; }
     void ShowApplicationWindow(bool visible) override { ApplicationWindowCalls.push_back(visible); }

@@ -1,11 +1,14 @@
 #include "platform/qt/FormWindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 
+#include "platform/qt/FormAccessible.h"
 #include "platform/qt/GuardedCall.h"
 #include "platform/qt/XcbRequests.h"
 
@@ -222,6 +225,36 @@ std::optional<MouseButton> FormWindow::FormButton(Qt::MouseButton button) {
         case Qt::MiddleButton: return MouseButton::Middle;
         default: return std::nullopt;
     }
+}
+
+const AccessibleForm& FormWindow::Accessible() {
+    if (accessibleStale_) {
+        accessibleStale_ = false;
+        AccessibleForm fresh;
+        CallClient("description pour l'accessibilité", [&] { fresh = client_->WindowAccessible(); });
+        accessible_ = std::move(fresh);
+    }
+    return accessible_;
+}
+
+void FormWindow::AccessibleChanged() {
+    accessibleStale_ = true;
+    // Qt's bridge is active only once an assistive technology has asked: until then a change
+    // costs this test alone.
+    if (!QAccessible::isActive()) return;
+    const AccessibleForm before = accessible_;
+    NotifyAccessibleChanges(this, before, Accessible());
+}
+
+void FormWindow::PressAccessible(std::uintptr_t id) {
+    QPointer<FormWindow> guard(this);
+    QMetaObject::invokeMethod(
+        this,
+        [guard, id] {
+            if (guard == nullptr) return;
+            guard->CallClient("action d'accessibilité", [&] { guard->client_->WindowAccessiblePress(id); });
+        },
+        Qt::QueuedConnection);
 }
 
 template <typename F>

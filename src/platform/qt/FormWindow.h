@@ -52,6 +52,19 @@ public:
     // The window has an alpha channel (a compositing manager runs).
     bool Translucent() const { return translucent_; }
 
+    // ---- assistive technologies (see FormAccessible) ----
+    // The form's description, asked again from the form when it may have changed.
+    const AccessibleForm& Accessible();
+    // The form's description may have changed: while an assistive technology listens, it is
+    // asked again and the listener told what changed; otherwise it is only marked stale.
+    void AccessibleChanged();
+    // A rectangle of the form, on the X screen: where the window is now, also while it
+    // crawls (Qt's own record of the position does not follow the moves made here).
+    QRect ScreenRect(const QRect& formRect) const { return formRect.translated(bounds_.topLeft() + ScreenOrigin()); }
+    // Presses a described control from the message loop, once the assistive technology's
+    // call has returned (the press may open a modal box).
+    void PressAccessible(std::uintptr_t id);
+
     // The form's idea of the keys and mouse buttons held.
     static ShiftFlags ShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
     // The form's idea of a mouse button; nothing for buttons the form does not know.
@@ -98,6 +111,8 @@ private:
     std::uint32_t nativeId_ = 0;
     std::uint32_t qtEventMask_ = 0;
     int clientCalls_ = 0;
+    AccessibleForm accessible_;     // the form's description as last asked
+    bool accessibleStale_ = true;   // the form changed since
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/qt/PopupMenuWidget.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -115,6 +116,12 @@ void PopupMenuWidget::Highlight(int entry) {
     if (highlighted_ >= 0) update(entryRects_[static_cast<std::size_t>(highlighted_)]);
     highlighted_ = entry;
     if (highlighted_ >= 0) update(entryRects_[static_cast<std::size_t>(highlighted_)]);
+    // An assistive technology follows the highlight as the focus, as in a QMenu.
+    if (highlighted_ >= 0 && QAccessible::isActive()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(highlighted_);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void PopupMenuWidget::Choose(int entry) {
@@ -123,8 +130,20 @@ void PopupMenuWidget::Choose(int entry) {
     close();
 }
 
+void PopupMenuWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent started(this, QAccessible::PopupMenuStart);
+        QAccessible::updateAccessibility(&started);
+    }
+}
+
 void PopupMenuWidget::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent ended(this, QAccessible::PopupMenuEnd);
+        QAccessible::updateAccessibility(&ended);
+    }
     if (loop_ != nullptr) loop_->exit();
 }
 

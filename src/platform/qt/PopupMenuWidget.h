@@ -31,8 +31,12 @@ public:
     const std::vector<int>& ColumnSeparatorXs() const { return separatorXs_; }
     int Column(int entry) const { return columnOf_[static_cast<std::size_t>(entry)]; }
     const MenuCaption& Caption(int entry) const { return captions_[static_cast<std::size_t>(entry)]; }
+    const MenuEntry& Entry(int entry) const { return entries_[static_cast<std::size_t>(entry)]; }
     int Highlighted() const { return highlighted_; }
     int Chosen() const { return chosen_; }
+    int EntryAt(QPoint p) const;
+    // Chooses an enabled entry and closes the menu (a click on it, or its accessible press).
+    void Choose(int entry);
 
     // Where a menu of `size` opened at `at` goes on a screen whose usable area is `screen`.
     static QPoint PlaceOnScreen(QPoint at, QSize size, const QRect& screen);
@@ -43,13 +47,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void Layout();
-    int EntryAt(QPoint p) const;
     void Highlight(int entry);
-    void Choose(int entry);
     void MoveVertically(int step);
     void MoveToColumn(int step);
     void ChooseByAccessKey(QChar typed);

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/qt/EndingSignals.h"
+#include "platform/qt/FormAccessible.h"
 #include "platform/qt/FormWindow.h"
 #include "platform/qt/GuardedCall.h"
 #include "platform/qt/MessageBoxDialog.h"
@@ -20,6 +21,8 @@ namespace platform {
 
 QtWindowSystem::QtWindowSystem() : signals_(std::make_unique<EndingSignals>([this](int) { EndWindowSystem(); })) {
     ListenForTrayHostPoints();
+    // Costs nothing until an assistive technology asks for the application's tree.
+    InstallAccessibleFactory();
 #if QT_CONFIG(sessionmanager)
     // The X session is ending: the session manager asks the program to save its data.
     sessionEnding_ = QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest,
@@ -81,6 +84,10 @@ void QtWindowSystem::UpdateWindowImage(HWND window, const QImage& image, const Q
 std::optional<QRect> QtWindowSystem::ShownArea(HWND window) {
     if (FormWindow* form = Find(window)) return form->ShownArea();
     return std::nullopt;
+}
+
+void QtWindowSystem::AccessibleChanged(HWND window) {
+    if (FormWindow* form = Find(window)) form->AccessibleChanged();
 }
 
 void QtWindowSystem::SystemMove(HWND window) {

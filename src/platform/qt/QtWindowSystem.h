@@ -31,6 +31,7 @@ public:
     void SetWindowMask(HWND window, const QRegion& region) override;
     void UpdateWindowImage(HWND window, const QImage& image, const QRegion& dirty) override;
     std::optional<QRect> ShownArea(HWND window) override;
+    void AccessibleChanged(HWND window) override;
     void SystemMove(HWND window) override;
     void ReleaseCapture() override;
     void ShowApplicationWindow(bool visible) override;

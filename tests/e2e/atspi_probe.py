@@ -1,0 +1,275 @@
+#!/usr/bin/python3
+"""Reads the program through AT-SPI, as a screen reader does (pyatspi, what Orca uses).
+
+    atspi_probe.py skin LIMIT             the skin window's children, one a line:
+                                          "x y w h<TAB>role<TAB>name<TAB>text"
+    atspi_probe.py name-change REGEX LIMIT  prints "ready" once it listens, then waits for a
+                                          name-change event from the label of the program whose
+                                          name matched REGEX; prints the old and the new name
+    atspi_probe.py press-skin NAME        runs the press action of the skin's child NAME
+    atspi_probe.py menu LIMIT [NAME]      prints "ready" once it listens, then waits for the
+                                          program's popup menu to take the focus (a popup is no
+                                          child of the application: a screen reader meets it by
+                                          its focus events); prints its items, "role<TAB>name<TAB>
+                                          checkable<TAB>checked<TAB>actions", then runs the press
+                                          action of the item NAME
+    atspi_probe.py dialog REGEX LIMIT     waits for a dialog or alert of the program with a text
+                                          matching REGEX among its labels; prints its role and
+                                          the matching text
+
+Every wait ends as soon as what it waits for is there; LIMIT (seconds) only guards against a
+hang. Exits 1 when the thing waited for never came, 2 when the program is not in the tree.
+"""
+import re
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+APP = "lignoscope"
+
+
+def app():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        a = desktop.getChildAtIndex(i)
+        if a is not None and a.name == APP:
+            return a
+    return None
+
+
+def children(obj):
+    out = []
+    for i in range(obj.childCount):
+        c = obj.getChildAtIndex(i)
+        if c is not None:
+            out.append(c)
+    return out
+
+
+def role(obj):
+    return obj.getRoleName()
+
+
+def text_of(obj):
+    try:
+        t = obj.queryText()
+    except NotImplementedError:
+        return ""
+    return t.getText(0, t.characterCount)
+
+
+def skin_window():
+    a = app()
+    if a is None:
+        return None
+    for w in children(a):
+        # The skin is the program's window whose children are the form's controls.
+        if any(role(c) in ("label", "progress bar", "push button") for c in children(w)) and \
+                any(role(c) == "label" for c in children(w)):
+            return w
+    return None
+
+
+def until(limit, find, poll=0.1):
+    """Asks `find` until it answers something other than None: used only for what AT-SPI sends
+    no event for (a window appearing in another process's tree), with a hang guard."""
+    end = time.monotonic() + limit
+    while True:
+        found = find()
+        if found is not None or time.monotonic() > end:
+            return found
+        time.sleep(poll)
+
+
+def extents(obj):
+    e = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return "%d %d %d %d" % (e.x, e.y, e.width, e.height)
+
+
+def cmd_skin(limit):
+    w = until(limit, skin_window)
+    if w is None:
+        print("no skin window with controls in the tree of %s" % APP, file=sys.stderr)
+        dump()
+        return 1
+    for c in children(w):
+        print("%s\t%s\t%s\t%s" % (extents(c), role(c), c.name, text_of(c)))
+    return 0
+
+
+def cmd_name_change(pattern, limit):
+    regex = re.compile(pattern)
+    w = skin_window()
+    if w is None:
+        return 2
+    watched = [c for c in children(w) if role(c) == "label" and regex.search(c.name)]
+    if not watched:
+        print("no label matching %r" % pattern, file=sys.stderr)
+        return 1
+    target = watched[0]
+    before = target.name
+    seen = {}
+    loop = GLib.MainLoop()
+
+    def on_event(event):
+        try:
+            if event.source == target and event.source.name != before:
+                seen["name"] = event.source.name
+                loop.quit()
+        except Exception:  # an object gone meanwhile
+            pass
+
+    pyatspi.Registry.registerEventListener(on_event, "object:property-change:accessible-name")
+    print("ready", flush=True)
+    GLib.timeout_add(int(limit * 1000), loop.quit)
+    loop.run()
+    pyatspi.Registry.deregisterEventListener(on_event, "object:property-change:accessible-name")
+    if "name" not in seen:
+        print("no name change from the label %r" % before, file=sys.stderr)
+        return 1
+    print(before)
+    print(seen["name"])
+    return 0
+
+
+def press(obj):
+    action = obj.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i).lower() == "press":
+            return action.doAction(i)
+    print("%r has no press action" % obj.name, file=sys.stderr)
+    return False
+
+
+def cmd_press_skin(name):
+    w = skin_window()
+    if w is None:
+        return 2
+    for c in children(w):
+        if c.name == name:
+            return 0 if press(c) else 1
+    print("no child %r in the skin" % name, file=sys.stderr)
+    return 1
+
+
+def menu_of(obj):
+    """The popup menu `obj` is or is an item of, or None."""
+    for o in (obj, obj.parent if obj is not None else None):
+        if o is not None and role(o) == "popup menu":
+            return o
+    return None
+
+
+def cmd_menu(limit, press_name=None):
+    found = {}
+    loop = GLib.MainLoop()
+    kinds = ["focus:", "object:state-changed:focused", "object:state-changed:showing"]
+
+    def on_event(event):
+        try:
+            if event.host_application.name != APP:
+                return
+            m = menu_of(event.source)
+            if m is not None:
+                found["menu"] = m
+                loop.quit()
+        except Exception:  # an object gone meanwhile
+            pass
+
+    for kind in kinds:
+        pyatspi.Registry.registerEventListener(on_event, kind)
+    print("ready", flush=True)
+    GLib.timeout_add(int(limit * 1000), loop.quit)
+    loop.run()
+    for kind in kinds:
+        pyatspi.Registry.deregisterEventListener(on_event, kind)
+    m = found.get("menu")
+    if m is None:
+        print("no popup menu of %s took the focus" % APP, file=sys.stderr)
+        dump()
+        return 1
+    for item in children(m):
+        state = item.getState()
+        try:
+            action = item.queryAction()
+            actions = ",".join(action.getName(i).lower() for i in range(action.nActions))
+        except NotImplementedError:
+            actions = ""
+        print("%s\t%s\t%d\t%d\t%s" % (role(item), item.name, state.contains(pyatspi.STATE_CHECKABLE),
+                                      state.contains(pyatspi.STATE_CHECKED), actions), flush=True)
+    if press_name is None:
+        return 0
+    for item in children(m):
+        if item.name == press_name:
+            return 0 if press(item) else 1
+    print("no item %r in the menu" % press_name, file=sys.stderr)
+    return 1
+
+
+def labels_below(obj, depth=0):
+    out = []
+    for c in children(obj):
+        if role(c) == "label":
+            out.append(c.name or text_of(c))
+        if depth < 4:
+            out.extend(labels_below(c, depth + 1))
+    return out
+
+
+def cmd_dialog(pattern, limit):
+    regex = re.compile(pattern)
+
+    def find():
+        a = app()
+        if a is None:
+            return None
+        for w in children(a):
+            if role(w) not in ("dialog", "alert"):
+                continue
+            for text in labels_below(w):
+                if regex.search(text):
+                    return role(w), text
+        return None
+
+    found = until(limit, find)
+    if found is None:
+        print("no dialog of %s with a text matching %r" % (APP, pattern), file=sys.stderr)
+        dump()
+        return 1
+    print("%s\t%s" % (found[0], found[1].replace("\n", " ")))
+    return 0
+
+
+def dump(obj=None, depth=0):
+    """The program's tree, for the failure evidence."""
+    if obj is None:
+        obj = app()
+        if obj is None:
+            print("(%s is not in the AT-SPI tree)" % APP, file=sys.stderr)
+            return
+    print("%s%s %r" % ("  " * depth, role(obj), obj.name), file=sys.stderr)
+    if depth < 4:
+        for c in children(obj):
+            dump(c, depth + 1)
+
+
+def main(argv):
+    cmd, args = argv[1], argv[2:]
+    if cmd == "skin":
+        return cmd_skin(float(args[0]))
+    if cmd == "name-change":
+        return cmd_name_change(args[0], float(args[1]))
+    if cmd == "press-skin":
+        return cmd_press_skin(args[0])
+    if cmd == "menu":
+        return cmd_menu(float(args[0]), args[1] if len(args) > 1 else None)
+    if cmd == "dialog":
+        return cmd_dialog(args[0], float(args[1]))
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
