@@ -54,7 +54,8 @@ else
     else
         fail "the window manager lists the window among its clients (a taskbar entry)"
     fi
-    sleep 1
+    # Ten moves of the crawl, each one the window manager had its say on.
+    wait_crawl_ticks 10 2 || fail "the window did not crawl under the window manager"
     win_geom "$MAIN_WIN"
     [ "$GY" = -48 ] && ok "the window manager leaves Top at -48" || fail "the window manager moved the window to Top $GY"
 fi
