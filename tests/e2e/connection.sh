@@ -82,7 +82,8 @@ else
 fi
 [ "$(log_line 1)" = "01/02/2003 04:05:06" ] && ok "log date line kept" || fail "log date line became '$(log_line 1)'"
 why="$(log_well_formed)" && ok "log well formed (two CR LF lines)" || fail "log: $why"
-ls "$WORK" | grep -v -e '\.png$' -e '\.log$' -e '^runtime$' -e '^Xauthority$' | grep . &&
+# (x_events: the helper the waits above run)
+ls "$WORK" | grep -v -e '\.png$' -e '\.log$' -e '^runtime$' -e '^Xauthority$' -e '^x_events$' | grep . &&
     fail "stray files left next to the log" || ok "no temporary file left next to the log"
 
 # Back to green, and the icon stops: the tick that stored the connection drew both.
