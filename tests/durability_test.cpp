@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
