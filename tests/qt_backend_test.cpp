@@ -850,7 +850,8 @@ TEST_F(QtBackend, TerminationSignalReachesTheFirstFormOnce) {
     windows.CreateFormWindow(&client);
     windows.CreateFormWindow(&second);
     for (int signal : {SIGTERM, SIGHUP}) {
-        Later(0, [signal] { std::raise(signal); });
+        // The handler has written to its pipe once raise returns.
+        std::raise(signal);
         EXPECT_TRUE(RunEventsUntil([&] { return client.Endings >= 1; }));
         RunEventsUntilReadyDescriptorsHandled();  // the signal is handled: a second ending would be here
     }
