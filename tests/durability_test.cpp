@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app_fixture.h"
+#include "SysCallFaults.h"
 #include "rtl/SysCalls.h"
 #include "rtl/SysUtils.h"
 
@@ -56,75 +56,28 @@ const ErrorCase kErrors[] = {
 // the write really fails), the directory flush only for the directory's descriptor.
 class InjectedFault {
 public:
-    InjectedFault(Step step, int err) : state_(std::make_shared<State>()) {
-        const SysCalls real = SysCalls::Real();
-        SysCalls calls = real;
-        auto state = state_;
-        auto fail = [state, err] {
-            ++state->injected;
-            errno = err;
-        };
-        switch (step) {
-            case Step::OpenTemporary:
-                calls.open = [=](const char* path, int flags, mode_t mode) {
-                    if ((flags & O_DIRECTORY) != 0) return real.open(path, flags, mode);
-                    fail();
-                    return -1;
-                };
-                break;
-            case Step::Write:
-                calls.write = [=](int, const void*, size_t) {
-                    fail();
-                    return ssize_t{-1};
-                };
-                break;
-            case Step::Fsync:
-                calls.fsync = [=](int) {
-                    fail();
-                    return -1;
-                };
-                break;
-            case Step::Close:
-                // Linux releases the descriptor even when close reports an error.
-                calls.close = [=](int fd) {
-                    real.close(fd);
-                    fail();
-                    return -1;
-                };
-                break;
-            case Step::Rename:
-                calls.rename = [=](const char*, const char*) {
-                    fail();
-                    return -1;
-                };
-                break;
-            case Step::DirectoryFlush:
-                calls.open = [=](const char* path, int flags, mode_t mode) {
-                    const int fd = real.open(path, flags, mode);
-                    if ((flags & O_DIRECTORY) != 0) state->directoryFd = fd;
-                    return fd;
-                };
-                calls.fsync = [=](int fd) {
-                    if (fd != state->directoryFd) return real.fsync(fd);
-                    fail();
-                    return -1;
-                };
-                break;
-        }
-        ActiveSysCalls() = calls;
-    }
-    ~InjectedFault() { ActiveSysCalls() = SysCalls::Real(); }
-    InjectedFault(const InjectedFault&) = delete;
-    InjectedFault& operator=(const InjectedFault&) = delete;
+    InjectedFault(Step step, int err) : fault_(Picks(step), 0, err) {}
 
-    int Injected() const { return state_->injected; }
+    int Injected() const { return fault_.Injected(); }
 
 private:
-    struct State {
-        int injected = 0;
-        int directoryFd = -1;
-    };
-    std::shared_ptr<State> state_;
+    static std::function<bool(const testsupport::Site&)> Picks(Step step) {
+        using testsupport::Call;
+        const auto is = [](Call call) { return [call](const testsupport::Site& site) { return site.call == call; }; };
+        switch (step) {
+            case Step::OpenTemporary:
+                return [](const testsupport::Site& site) { return site.call == Call::Open && !site.directory; };
+            case Step::Write: return is(Call::Write);
+            case Step::Fsync: return is(Call::Fsync);
+            case Step::Close: return is(Call::Close);
+            case Step::Rename: return is(Call::Rename);
+            case Step::DirectoryFlush:
+                return [](const testsupport::Site& site) { return site.call == Call::Fsync && site.directory; };
+        }
+        return [](const testsupport::Site&) { return false; };
+    }
+
+    testsupport::InjectedFault fault_;
 };
 
 // Figures gathered over the suite and printed at its end.
@@ -423,25 +376,14 @@ TEST_F(DurabilityTest, SystemEndingWhileTheLogIsUnwritableEndsCleanly) {
 // Faults found here and mended in the program.
 
 // While it lives, the log's directory takes no new file, so the log is rewritten in place, and
-// every write goes through `write`.
+// `base` makes the calls (a device that fails, ...).
 class WritesInPlace {
 public:
-    explicit WritesInPlace(std::function<ssize_t(int, const void*, size_t)> write) {
-        const SysCalls real = SysCalls::Real();
-        SysCalls calls = real;
-        calls.open = [real](const char* path, int flags, mode_t mode) {
-            if (std::string(path).find(".tmp") != std::string::npos) {
-                errno = EACCES;
-                return -1;
-            }
-            return real.open(path, flags, mode);
-        };
-        calls.write = std::move(write);
-        ActiveSysCalls() = calls;
-    }
-    ~WritesInPlace() { ActiveSysCalls() = SysCalls::Real(); }
-    WritesInPlace(const WritesInPlace&) = delete;
-    WritesInPlace& operator=(const WritesInPlace&) = delete;
+    explicit WritesInPlace(SysCalls base = SysCalls::Real())
+        : scope_(testsupport::Hooked(testsupport::RefuseTemporaryFiles(EACCES), std::move(base))) {}
+
+private:
+    testsupport::ScopedSysCalls scope_;
 };
 
 // Where the directory takes no new file, the log is rewritten in place. A write that fails
@@ -450,10 +392,12 @@ public:
 TEST_F(DurabilityTest, AFailedWriteInPlaceKeepsThePreviousTotal) {
     Ticks(true, kConnectedTicks);
     {
-        const WritesInPlace device([](int, const void*, size_t) {
+        SysCalls full = SysCalls::Real();
+        full.write = [](int, const void*, size_t) {
             errno = ENOSPC;
             return ssize_t{-1};
-        });
+        };
+        const WritesInPlace inPlace(full);
         Ticks(false, 1);
     }
     EXPECT_EQ(errors, std::vector<std::string>{"Disque plein"});
@@ -474,13 +418,6 @@ TEST_F(DurabilityTest, AFailedWriteInPlaceKeepsThePreviousTotal) {
 TEST_F(DurabilityTest, AWriteInPlaceThatStopsPartwayNeverLeavesAMixedTotal) {
     const std::string previous = kDate + "\r\n9999\r\n";
     const std::string next = kDate + "\r\n10016\r\n";
-    // Bytes handed to the device: how many it took, and whether it stays broken after `budget`.
-    struct Device {
-        std::size_t budget;
-        bool failsOnce;
-        std::size_t taken = 0;
-        bool failed = false;
-    };
     int unreadable = 0;
     int kept = 0;
     for (const bool failsOnce : {false, true}) {
@@ -490,32 +427,12 @@ TEST_F(DurabilityTest, AWriteInPlaceThatStopsPartwayNeverLeavesAMixedTotal) {
             WriteLog(previous);
             errors.clear();
             Ticks(true, kConnectedTicks);
-            auto device = std::make_shared<Device>(Device{budget, failsOnce});
+            const testsupport::LimitedDevice device(budget, failsOnce);
             {
-                const WritesInPlace inPlace([device](int fd, const void* buf, size_t count) -> ssize_t {
-                    if (device->failed && device->failsOnce) return ::write(fd, buf, count);
-                    const std::size_t room = device->budget - std::min(device->budget, device->taken);
-                    if (room == 0) {
-                        device->failed = true;
-                        errno = EIO;
-                        return -1;
-                    }
-                    const ssize_t written = ::write(fd, buf, std::min(count, room));
-                    if (written > 0) device->taken += static_cast<std::size_t>(written);
-                    return written;
-                });
-                // A device broken for good cuts nothing either: the file stays as the failed
-                // write left it, as after a kill at that byte.
-                ActiveSysCalls().ftruncate = [device](int fd, off_t length) {
-                    if (device->failed && !device->failsOnce) {
-                        errno = EIO;
-                        return -1;
-                    }
-                    return ::ftruncate(fd, length);
-                };
+                const WritesInPlace inPlace(device.Under(SysCalls::Real()));
                 Ticks(false, 1);
             }
-            if (!device->failed) {
+            if (!device.Failed()) {
                 // The whole write went through: the budget covers it, every shorter one was tried.
                 EXPECT_TRUE(errors.empty()) << errors.front();
                 ExpectTotal(kDate, 9999 + 10 + kConnectedTicks);

@@ -1,8 +1,10 @@
 // The Qt window system on Qt's offscreen platform: what a form window shows and reports, timers
 // in and out of modal loops, the popup menu's layout and choices, the tray icon's repeats and
 // presses, the message boxes' answers and the ways the message loop ends.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -62,6 +65,39 @@ bool RunEventsUntil(Done done) {
         RunEventsFor(10);
     }
     return true;
+}
+
+// Runs events until a timer of `intervalMs` started now has ticked `ticks` times. A timer of the
+// same interval started earlier would have ticked by then too, however slow the machine: a
+// check that such a timer does not tick waits for this rather than for a fixed time.
+void RunEventsForTicksOf(int intervalMs, int ticks) {
+    int seen = 0;
+    QTimer control;
+    control.setTimerType(Qt::CoarseTimer);
+    control.setInterval(intervalMs);
+    QObject::connect(&control, &QTimer::timeout, [&] { ++seen; });
+    control.start();
+    EXPECT_TRUE(RunEventsUntil([&] { return seen >= ticks; })) << "the control timer did not tick";
+}
+
+// Runs events until the event loop has seen and handled every descriptor that is ready now (the
+// byte a signal handler has written to its pipe, ...): a byte written now to a pipe of our own
+// is seen by the same poll, and the notifiers a poll finds ready are handled in one pass.
+void RunEventsUntilReadyDescriptorsHandled() {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC | O_NONBLOCK), 0);
+    ASSERT_EQ(::write(fds[1], "x", 1), 1);
+    bool seen = false;
+    {
+        QSocketNotifier notifier(fds[0], QSocketNotifier::Read);
+        QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+            seen = true;
+            notifier.setEnabled(false);
+        });
+        EXPECT_TRUE(RunEventsUntil([&] { return seen; }));
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 // Runs `action` from the event loop once the modal call that follows has started (unless
@@ -114,6 +150,10 @@ struct PaintRecorder : QObject {
         }
         return false;
     }
+    void Clear() {
+        Painted = QRegion();
+        Paints = 0;
+    }
 };
 
 QImage TwoColourImage(QSize size, QColor left, QColor right) {
@@ -165,20 +205,30 @@ TEST_F(QtBackend, FormWindowRepaintsOnlyWhatChangedAndNothingWhenMoved) {
     QWidget* w = windows.FormWidget(h);
     windows.SetWindowBounds(h, 10, 10, 40, 30);
     windows.UpdateWindowImage(h, TwoColourImage({40, 30}, Qt::red, Qt::blue), QRegion(0, 0, 40, 30));
-    windows.SetWindowVisible(h, true);
-    RunEventsFor(50);
-
     PaintRecorder recorder;
     w->installEventFilter(&recorder);
+    windows.SetWindowVisible(h, true);
+    ASSERT_TRUE(RunEventsUntil([&] { return recorder.Paints >= 1; })) << "never shown";
+    // Whatever else showing the window brought along (exposures, a move) is handled too.
+    QCoreApplication::processEvents();
+
+    recorder.Clear();
     const QRect dirty(2, 3, 5, 4);
     windows.UpdateWindowImage(h, TwoColourImage({40, 30}, Qt::green, Qt::green), dirty);
     EXPECT_TRUE(RunEventsUntil([&] { return recorder.Paints >= 1; }));
     EXPECT_EQ(recorder.Painted, QRegion(dirty));
 
-    recorder.Paints = 0;
+    // A repaint that a move asked for, early or late, comes before the repaint of a marker asked
+    // for once the moves' events are handled, or is merged into it: the marker's paint, seen
+    // alone, shows that the moves asked for none.
+    recorder.Clear();
     for (int step = 1; step <= 5; ++step) windows.SetWindowBounds(h, 10 + step, 10, 40, 30);
-    RunEventsFor(50);
-    EXPECT_EQ(recorder.Paints, 0);
+    QCoreApplication::processEvents();
+    const QRect marker(39, 29, 1, 1);
+    w->update(marker);
+    EXPECT_TRUE(RunEventsUntil([&] { return recorder.Paints >= 1; }));
+    EXPECT_EQ(recorder.Paints, 1);
+    EXPECT_EQ(recorder.Painted, QRegion(marker)) << "the moves repainted the window";
     EXPECT_EQ(w->pos(), QPoint(15, 10));
     w->removeEventFilter(&recorder);
 }
@@ -313,7 +363,7 @@ TEST_F(QtBackend, TimerTicksAtItsIntervalUntilStopped) {
     EXPECT_GE(elapsed.elapsed(), 3 * 90);
     windows.StopTimer(id);
     const int stoppedAt = ticks;
-    RunEventsFor(250);
+    RunEventsForTicksOf(100, 3);
     EXPECT_EQ(ticks, stoppedAt);
 }
 
@@ -324,7 +374,8 @@ TEST_F(QtBackend, TimerMayStopItselfFromItsTick) {
         ++ticks;
         windows.StopTimer(id);
     });
-    RunEventsFor(100);
+    ASSERT_TRUE(RunEventsUntil([&] { return ticks >= 1; }));
+    RunEventsForTicksOf(10, 3);
     EXPECT_EQ(ticks, 1);
 }
 
@@ -799,9 +850,10 @@ TEST_F(QtBackend, TerminationSignalReachesTheFirstFormOnce) {
     windows.CreateFormWindow(&client);
     windows.CreateFormWindow(&second);
     for (int signal : {SIGTERM, SIGHUP}) {
-        Later(0, [signal] { std::raise(signal); });
+        // The handler has written to its pipe once raise returns.
+        std::raise(signal);
         EXPECT_TRUE(RunEventsUntil([&] { return client.Endings >= 1; }));
-        RunEventsFor(100);  // time for a second ending, which must not come
+        RunEventsUntilReadyDescriptorsHandled();  // the signal is handled: a second ending would be here
     }
     EXPECT_EQ(client.Endings, 1);
     EXPECT_EQ(second.Endings, 0);
@@ -846,7 +898,7 @@ TEST(QtEnding, EverySignalThatWouldEndTheProgramEndsItThroughTheProgram) {
         if (handler(s) == SIG_DFL) continue;  // reported above; raising it would end the tests
         QObject fallback;
         Later(0, [s] { std::raise(s); });
-        Later(2000, [&] { windows.QuitMessageLoop(99); }, &fallback);  // only if the signal went unheard
+        Later(60'000, [&] { windows.QuitMessageLoop(99); }, &fallback);  // only if the signal went unheard
         EXPECT_EQ(windows.RunMessageLoop(), 0) << strsignal(s);
     }
     // The previous actions are back once the window system is gone.

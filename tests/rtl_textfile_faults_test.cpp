@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SysCallFaults.h"
 #include "rtl/SysCalls.h"
 #include "rtl/SysUtils.h"
 #include "rtl/TextFile.h"
@@ -22,19 +22,10 @@ namespace {
 const std::string LogName = "decompte_internet.log";
 const std::string PreviousContent = "01/12/2026 08:00:00\r\n3600\r\n";
 
-enum class Call { Open, Write, Fsync, Close, Rename, Fchmod };
-
-const char* NameOf(Call call) {
-    switch (call) {
-        case Call::Open: return "open";
-        case Call::Write: return "write";
-        case Call::Fsync: return "fsync";
-        case Call::Close: return "close";
-        case Call::Rename: return "rename";
-        case Call::Fchmod: return "fchmod";
-    }
-    return "?";
-}
+using testsupport::Call;
+using testsupport::InjectedFault;
+using testsupport::NameOf;
+using testsupport::ScopedSysCalls;
 
 class RtlTextFileFaults : public RtlScratchDir {
 protected:
@@ -42,48 +33,6 @@ protected:
         ActiveSysCalls() = SysCalls::Real();
         RtlScratchDir::TearDown();
     }
-
-    // Makes the nth call (from 1; 0 for every call) of one system call fail with `err`. A failed
-    // close still releases its descriptor, as Linux does. Returns the number of calls made so far.
-    static std::shared_ptr<int> InjectFault(Call call, int nth, int err) {
-        auto count = std::make_shared<int>(0);
-        auto fails = [count, nth, err]() {
-            ++*count;
-            if (nth != 0 && *count != nth) return false;
-            errno = err;
-            return true;
-        };
-        SysCalls calls = SysCalls::Real();
-        const SysCalls real = SysCalls::Real();
-        switch (call) {
-            case Call::Open:
-                calls.open = [=](const char* path, int flags, mode_t mode) {
-                    return fails() ? -1 : real.open(path, flags, mode);
-                };
-                break;
-            case Call::Write:
-                calls.write = [=](int fd, const void* buf, size_t n) {
-                    return fails() ? ssize_t{-1} : real.write(fd, buf, n);
-                };
-                break;
-            case Call::Fsync: calls.fsync = [=](int fd) { return fails() ? -1 : real.fsync(fd); }; break;
-            case Call::Close:
-                calls.close = [=](int fd) {
-                    const int result = real.close(fd);
-                    return fails() ? -1 : result;
-                };
-                break;
-            case Call::Rename:
-                calls.rename = [=](const char* from, const char* to) { return fails() ? -1 : real.rename(from, to); };
-                break;
-            case Call::Fchmod:
-                calls.fchmod = [=](int fd, mode_t mode) { return fails() ? -1 : real.fchmod(fd, mode); };
-                break;
-        }
-        ActiveSysCalls() = calls;
-        return count;
-    }
-
     static int OpenDescriptorCount() {
         int count = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
@@ -123,10 +72,10 @@ TEST_F(RtlTextFileFaults, EveryFailingCallLeavesThePreviousFile) {
             WriteBytes(LogName, PreviousContent);
             ASSERT_EQ(::chmod(LogName.c_str(), 0600), 0);
             const int descriptorsBefore = OpenDescriptorCount();
-            InjectFault(point.call, point.nth, error.err);
 
             TextFile f;
             try {
+                const InjectedFault fault(point.call, point.nth, error.err);
                 AssignFile(f, LogName);
                 Rewrite(f);
                 WriteLn(f, "17/12/2026 09:05:03");
@@ -137,7 +86,6 @@ TEST_F(RtlTextFileFaults, EveryFailingCallLeavesThePreviousFile) {
                 EXPECT_EQ(e.ErrorCode, error.code);
                 EXPECT_EQ(e.Message(), error.message);
             }
-            ActiveSysCalls() = SysCalls::Real();
 
             EXPECT_EQ(f.FileMode, TextFile::Mode::Closed);
             EXPECT_EQ(ReadBytes(LogName), PreviousContent);
@@ -169,10 +117,11 @@ TEST_F(RtlTextFileFaults, DirectorySyncFailuresAfterTheRenameAreNotReported) {
         SCOPED_TRACE(NameOf(point.call));
         WriteBytes(LogName, PreviousContent);
         const int descriptorsBefore = OpenDescriptorCount();
-        const auto calls = InjectFault(point.call, point.nth, EIO);
-        EXPECT_NO_THROW(WriteNewLog());
-        EXPECT_EQ(*calls, 2) << "the directory step was not reached";
-        ActiveSysCalls() = SysCalls::Real();
+        {
+            const InjectedFault fault(point.call, point.nth, EIO);
+            EXPECT_NO_THROW(WriteNewLog());
+            EXPECT_EQ(fault.Picked(), 2) << "the directory step was not reached";
+        }
 
         EXPECT_EQ(ReadBytes(LogName), "17/12/2026 09:05:03\r\n3612\r\n");
         EXPECT_EQ(TempFilesIn(), std::vector<std::string>{});
@@ -191,7 +140,7 @@ TEST_F(RtlTextFileFaults, ShortAndInterruptedWritesAreCompleted) {
         }
         return real.write(fd, buf, n < 3 ? n : 3);
     };
-    ActiveSysCalls() = calls;
+    const ScopedSysCalls scope(calls);
 
     WriteNewLog();
     EXPECT_EQ(ReadBytes(LogName), "17/12/2026 09:05:03\r\n3612\r\n");
@@ -200,24 +149,18 @@ TEST_F(RtlTextFileFaults, ShortAndInterruptedWritesAreCompleted) {
 
 TEST_F(RtlTextFileFaults, TemporaryNameCollisionsAreRetried) {
     WriteBytes(LogName, PreviousContent);
-    const SysCalls real = SysCalls::Real();
-    SysCalls calls = real;
-    auto attempts = std::make_shared<int>(0);
-    calls.open = [=](const char* path, int flags, mode_t mode) {
-        if (++*attempts <= 3) {
-            errno = EEXIST;
-            return -1;
-        }
-        return real.open(path, flags, mode);
-    };
-    ActiveSysCalls() = calls;
-    WriteNewLog();
+    {
+        const testsupport::InjectedFault takenNames(
+            [attempts = 0](const testsupport::Site& site) mutable { return site.call == Call::Open && ++attempts <= 3; },
+            0, EEXIST);
+        WriteNewLog();
+    }
     EXPECT_EQ(ReadBytes(LogName), "17/12/2026 09:05:03\r\n3612\r\n");
 
     // A name that never comes free ends in an error after a hundred tries, without writing
     // in place.
     WriteBytes(LogName, PreviousContent);
-    const auto count = InjectFault(Call::Open, 0, EEXIST);
+    const InjectedFault fault(Call::Open, 0, EEXIST);
     TextFile f;
     AssignFile(f, LogName);
     try {
@@ -226,7 +169,7 @@ TEST_F(RtlTextFileFaults, TemporaryNameCollisionsAreRetried) {
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.ErrorCode, EEXIST);
     }
-    EXPECT_EQ(*count, 100);
+    EXPECT_EQ(fault.Picked(), 100);
     EXPECT_EQ(ReadBytes(LogName), PreviousContent);
 }
 
@@ -236,21 +179,15 @@ TEST_F(RtlTextFileFaults, NoNewFileAllowedFallsBackToWritingInPlace) {
         WriteBytes(LogName, "old line 1\r\nold line 2\r\nold line 3\r\n");
         ASSERT_EQ(::chmod(LogName.c_str(), 0640), 0);
 
-        const SysCalls real = SysCalls::Real();
-        SysCalls calls = real;
         auto opened = std::make_shared<std::vector<std::string>>();
-        calls.open = [=](const char* path, int flags, mode_t mode) {
-            opened->push_back(path);
-            if (std::string(path).find(".tmp") != std::string::npos) {
-                errno = err;
-                return -1;
-            }
-            return real.open(path, flags, mode);
-        };
-        ActiveSysCalls() = calls;
-
-        WriteNewLog();
-        ActiveSysCalls() = SysCalls::Real();
+        {
+            const auto refuse = testsupport::RefuseTemporaryFiles(err);
+            const ScopedSysCalls scope(testsupport::Hooked([=](const testsupport::Site& site) {
+                if (site.call == Call::Open) opened->push_back(site.path);
+                return refuse(site);
+            }));
+            WriteNewLog();
+        }
 
         EXPECT_EQ(ReadBytes(LogName), "17/12/2026 09:05:03\r\n3612\r\n");
         EXPECT_EQ(ModeOf(LogName), 0640u);
@@ -269,38 +206,12 @@ TEST_F(RtlTextFileFaults, AWriteInPlaceStoppedAtAnyByteNeverReadsAsAnotherNumber
     for (std::size_t budget = 0;; ++budget) {
         SCOPED_TRACE("the device fails after " + std::to_string(budget) + " bytes");
         WriteBytes(LogName, previous);
-        auto taken = std::make_shared<std::size_t>(0);
-        auto broken = std::make_shared<bool>(false);
-        const SysCalls real = SysCalls::Real();
-        SysCalls calls = real;
-        calls.open = [real](const char* path, int flags, mode_t mode) {
-            if (std::string(path).find(".tmp") != std::string::npos) {
-                errno = EACCES;  // the directory takes no new file
-                return -1;
-            }
-            return real.open(path, flags, mode);
-        };
-        calls.write = [=](int fd, const void* buf, size_t count) -> ssize_t {
-            const std::size_t room = budget - std::min(budget, *taken);
-            if (room == 0) {
-                *broken = true;
-                errno = EIO;
-                return -1;
-            }
-            const ssize_t written = real.write(fd, buf, std::min(count, room));
-            if (written > 0) *taken += static_cast<std::size_t>(written);
-            return written;
-        };
-        calls.ftruncate = [=](int fd, off_t length) {
-            if (*broken) {
-                errno = EIO;
-                return -1;
-            }
-            return real.ftruncate(fd, length);
-        };
-        ActiveSysCalls() = calls;
         int code = 0;
         try {
+            // The directory takes no new file; the device takes `budget` bytes and breaks.
+            const testsupport::LimitedDevice device(budget, false);
+            const ScopedSysCalls scope(
+                device.Under(testsupport::Hooked(testsupport::RefuseTemporaryFiles(EACCES))));
             TextFile f;
             AssignFile(f, LogName);
             Rewrite(f);
@@ -310,7 +221,6 @@ TEST_F(RtlTextFileFaults, AWriteInPlaceStoppedAtAnyByteNeverReadsAsAnotherNumber
         } catch (const EInOutError& e) {
             code = e.ErrorCode;
         }
-        ActiveSysCalls() = SysCalls::Real();
 
         const std::string log = ReadBytes(LogName);
         if (code == 0) {

@@ -19,29 +19,39 @@ else
     fatal "after a click on the pointer Top is $GY, not 48"
 fi
 park_mouse
-sleep 0.3
-win_geom "$MAIN_WIN"
-left_before="$GX"
-shot dropped
-win_geom "$MAIN_WIN"
-read -r best mismatches expected < <(match_region "$LAST_SHOT" 0 40 "$SCREEN_W" 100 48 $((left_before - 1)) $((GX + 1)))
-if [ "$expected" -gt 10000 ] && [ "$mismatches" -le $((expected / 100 + 2)) ]; then
+# Looked at each time the window is drawn or moves, until the drawing after the drop is there.
+outline_matches=1
+line_colours=0
+dropped_skin_drawn() {
+    local left_before
+    win_geom "$MAIN_WIN"
+    left_before="$GX"
+    shot dropped
+    win_geom "$MAIN_WIN"
+    read -r best mismatches expected < <(match_region "$LAST_SHOT" 0 40 "$SCREEN_W" 100 48 $((left_before - 1)) $((GX + 1)))
+    outline_matches=1
+    [ "$expected" -gt 10000 ] && [ "$mismatches" -le $((expected / 100 + 2)) ] && outline_matches=0
+    line_colours="$(text_line_colours "$LAST_SHOT" "$best" 48)"
+    [ "$outline_matches" = 0 ] && [ "$line_colours" -ge 8 ]
+}
+wait_window_event "$MAIN_WIN" 1 dropped_skin_drawn
+if [ "$outline_matches" = 0 ]; then
     ok "the whole skin shows at ($best, 48) ($mismatches of $expected pixels differ)"
 else
     fail "the dropped skin does not match its outline: best Left $best, $mismatches of $expected pixels differ"
 fi
 # The second text line is drawn: the total and the date counting began.
-line_colours="$(pixels "$LAST_SHOT" $((best + 40)) $((48 + 32)) 200 13 | awk '{ c[$3 " " $4 " " $5] = 1 } END { print length(c) }')"
 [ "$line_colours" -ge 8 ] && ok "second text line drawn ($line_colours colours)" || fail "second text line looks empty ($line_colours colours)"
 
-# Moves over the second text line or over the pointer leave it down.
+# Moves over the second text line or over the pointer leave it down: looked at once a right
+# click at the same place has opened the menu, so once the move has been handled.
 win_geom "$MAIN_WIN"
 pointer_to_form 140 38
-sleep 0.4
+inputs_handled || fail "no menu on a right click over the text line"
 win_geom "$MAIN_WIN"
 [ "$GY" = 48 ] && ok "a move over the text line leaves it down" || fail "a move over the text line moved Top to $GY"
 pointer_to_form 45 60
-sleep 0.4
+inputs_handled || fail "no menu on a right click over the pointer"
 win_geom "$MAIN_WIN"
 [ "$GY" = 48 ] && ok "a move over the pointer leaves it down" || fail "a move over the pointer moved Top to $GY"
 
@@ -84,8 +94,7 @@ xdotool mousemove_relative -- 20 15
 sleep 0.2
 xdotool mouseup 1
 park_mouse
-sleep 0.6
-win_geom "$MAIN_WIN"
+wait_main_top $((from_top + 30)) 1
 took="$(elapsed_since "$t0")"
 shot dragged
 dx=$((GX - from_left))

@@ -13,19 +13,17 @@ wait_tray_icon || fail "no icon of the program in trayer's panel"
 
 xprop -id "$MAIN_WIN" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW &&
     ok "the window takes part in the close protocol" || log "the window does not list WM_DELETE_WINDOW"
+# Each request is followed by a right click, which the program handles after it: the menu that
+# opens shows the request was dealt with, and that the program still answers.
 for i in 1 2; do
     "$WORK/send_delete" "$MAIN_WIN" || fatal "the close request could not be sent"
-    sleep 1
+    pointer_to_form 45 58
+    inputs_handled && ok "the menu still opens after close request $i" ||
+        { app_running && fail "no menu after close request $i"; }
 done
+park_mouse
 app_running && ok "the program still runs after two close requests" || fatal "the program ended on a close request"
 win_geom "$MAIN_WIN"
-left0="$GX"
 [ "$GMAP" = IsViewable ] && ok "the window is still in view" || fail "the window is $GMAP after the close request"
-sleep 1
-win_geom "$MAIN_WIN"
-[ "$GX" -gt "$left0" ] && ok "and still crawls (Left $left0 -> $GX)" || fail "the window stopped crawling (Left $left0 -> $GX)"
+check_crawl 2 2 -48
 find_tray_icon && ok "the tray icon stays" || fail "the tray icon went on the close request"
-# The menu still answers.
-right_click_window
-wait_menu && ok "the menu still opens" || fail "no menu after the close request"
-xdotool key Escape

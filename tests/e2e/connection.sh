@@ -16,60 +16,52 @@ park_mouse
 click_pointer
 wait_main_top 48 1.5 || fatal "a click on the pointer did not drop the skin (Top $GY)"
 park_mouse
-sleep 1.2
-shot total-before
+wait_dropped_skin_shot total-before 3 || fatal "the dropped skin with its second text line is not on the screen"
 before_shot="$LAST_SHOT"
-before_left="$(skin_left_in_shot "$before_shot" 48)"
-[ -n "$before_left" ] || fatal "the dropped skin is not in the screenshot"
+before_left="$DROPPED_LEFT"
 win_geom "$MAIN_WIN"
 pointer_to_form 26 24
 wait_main_top -48 1 || fatal "a move over the bare panel did not raise the skin (Top $GY)"
 park_mouse
 
-# Disconnected: a green tip, a still icon.
-sleep 0.3
-win_geom "$MAIN_WIN"
-l0="$GX"
-shot idle
-win_geom "$MAIN_WIN"
-colour="$(marker_colour "$LAST_SHOT" "$l0" -48 "$GX")"
-[ "$colour" = green ] && ok "tip marker green while disconnected" || fail "tip marker is $colour while disconnected"
-still="$(area_hash "$LAST_SHOT" "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H")"
+# Disconnected: a green tip, and an icon that stays still from one tick to the next.
+wait_marker_colour green 1 && ok "tip marker green while disconnected" || fail "tip marker is $MARKER_SEEN while disconnected"
+find_tray_icon || fatal "the tray icon went away"
+still="$(tray_picture)"
 changes=0
 for i in 1 2 3; do
-    sleep 0.5
-    shot idle-tray
-    [ "$(area_hash "$LAST_SHOT" "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H")" = "$still" ] || changes=$((changes + 1))
+    wait_one_second_tick || fatal "the window stopped crawling"
+    [ "$(tray_picture)" = "$still" ] || changes=$((changes + 1))
 done
-[ "$changes" = 0 ] && ok "tray icon still while disconnected" || fail "tray icon changed $changes times in 1.5 s while disconnected"
+[ "$changes" = 0 ] && ok "tray icon still while disconnected, over three ticks" ||
+    fail "tray icon changed $changes times in three ticks while disconnected"
 
-# Connect: within two seconds the tip turns red.
+# Connect: at the next tick the tip turns red.
 connect
 connected_at="$(now)"
-colour=""
-while ! past "$connected_at" 2.5; do
-    win_geom "$MAIN_WIN"
-    l0="$GX"
-    shot connected
-    win_geom "$MAIN_WIN"
-    colour="$(marker_colour "$LAST_SHOT" "$l0" "$GY" "$GX")"
-    [ "$colour" = red ] && break
-    sleep 0.2
-done
-[ "$colour" = red ] && ok "tip marker red $(elapsed_since "$connected_at") s after the default route came" ||
-    fail "tip marker is $colour $((25 * E2E_SLACK / 10)) s after connecting"
-
-# The tray icon animates: its picture changes from one second to the next.
-declare -A frames=()
-for i in 1 2 3 4; do
-    shot busy-tray
-    frames["$(area_hash "$LAST_SHOT" "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H")"]=1
-    sleep 0.5
-done
-if [ "${#frames[@]}" -ge 2 ] && [ -z "${frames[$still]+x}" ]; then
-    ok "tray icon animated (${#frames[@]} pictures in 2 s, none the idle one)"
+if wait_marker_colour red 2.5; then
+    ok "tip marker red $(elapsed_since "$connected_at") s after the default route came"
 else
-    fail "tray icon not animated while connected (${#frames[@]} different pictures in 2 s)"
+    fail "tip marker is $MARKER_SEEN $((25 * E2E_SLACK / 10)) s after connecting"
+fi
+
+# The tray icon animates: each connected tick shows the next picture, never the idle one.
+declare -A frames=()
+idle_seen=0
+tray_animates() {
+    local picture
+    picture="$(tray_picture)"
+    if [ "$picture" = "$still" ]; then
+        [ "${#frames[@]}" -gt 0 ] && idle_seen=1
+    else
+        frames["$picture"]=1
+    fi
+    [ "${#frames[@]}" -ge 2 ]
+}
+if wait_window_event "$TRAY_WIN" 5 tray_animates && [ "$idle_seen" = 0 ]; then
+    ok "tray icon animated (${#frames[@]} pictures, none the idle one)"
+else
+    fail "tray icon not animated while connected (${#frames[@]} different pictures, the idle one again: $idle_seen)"
 fi
 
 # Disconnect after about four seconds.
@@ -90,36 +82,33 @@ else
 fi
 [ "$(log_line 1)" = "01/02/2003 04:05:06" ] && ok "log date line kept" || fail "log date line became '$(log_line 1)'"
 why="$(log_well_formed)" && ok "log well formed (two CR LF lines)" || fail "log: $why"
-ls "$WORK" | grep -v -e '\.png$' -e '\.log$' -e '^runtime$' -e '^Xauthority$' | grep . &&
+# (x_events: the helper the waits above run)
+ls "$WORK" | grep -v -e '\.png$' -e '\.log$' -e '^runtime$' -e '^Xauthority$' -e '^x_events$' | grep . &&
     fail "stray files left next to the log" || ok "no temporary file left next to the log"
 
-# Back to green, and the icon stops.
-sleep 1.2
-win_geom "$MAIN_WIN"
-l0="$GX"
-shot after
-win_geom "$MAIN_WIN"
-colour="$(marker_colour "$LAST_SHOT" "$l0" "$GY" "$GX")"
-[ "$colour" = green ] && ok "tip marker green again" || fail "tip marker is $colour after disconnecting"
-[ "$(area_hash "$LAST_SHOT" "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H")" = "$still" ] && ok "tray icon back to the still icon" ||
+# Back to green, and the icon stops: the tick that stored the connection drew both.
+wait_marker_colour green 1 && ok "tip marker green again" || fail "tip marker is $MARKER_SEEN after disconnecting"
+wait_tray_picture "$still" 1 && ok "tray icon back to the still icon" ||
     fail "tray icon is not the still icon after disconnecting"
+wait_one_second_tick || fatal "the window stopped crawling"
+[ "$(tray_picture)" = "$still" ] && ok "and stays still at the next tick" || fail "the tray icon changed again after disconnecting"
 
-# The dropped skin's second text line now shows the new total, and stays.
+# The dropped skin's second text line now shows the new total, and stays at the next tick.
 click_pointer
 wait_main_top 48 1.5 || fatal "a click on the pointer did not drop the skin (Top $GY)"
 park_mouse
-sleep 1.2
-shot total-after
+wait_dropped_skin_shot total-after 3 || fatal "the dropped skin with its second text line is not on the screen"
 after_shot="$LAST_SHOT"
-after_left="$(skin_left_in_shot "$after_shot" 48)"
-sleep 1
+after_left="$DROPPED_LEFT"
+wait_one_second_tick || fatal "the window stopped crawling"
 shot total-after-2
 later_shot="$LAST_SHOT"
 later_left="$(skin_left_in_shot "$later_shot" 48)"
+[ -n "$later_left" ] || fatal "the dropped skin went away"
 changed="$(area_difference "$before_shot" $((before_left + 22)) 80 "$after_shot" $((after_left + 22)) 80 235 13)"
 steady="$(area_difference "$after_shot" $((after_left + 22)) 80 "$later_shot" $((later_left + 22)) 80 235 13)"
 if [ "$changed" -gt 20 ] && [ "$steady" = 0 ]; then
     ok "second text line changed with the new total ($changed pixels) and then stays"
 else
-    fail "second text line: $changed pixels changed after the connection, $steady in the next second (expected many, then 0)"
+    fail "second text line: $changed pixels changed after the connection, $steady at the next tick (expected many, then 0)"
 fi

@@ -528,6 +528,18 @@ wait_tray_icon() {
     return 1
 }
 
+# Waits until the program's icon has left trayer's panel (up to 3 seconds, stretched): the X
+# server takes a client's windows away once it has seen the client go, a moment after it ended.
+wait_tray_icon_gone() {
+    local start
+    start="$(now)"
+    while find_tray_icon; do
+        past "$start" 3 && return 1
+        sleep 0.1
+    done
+    return 0
+}
+
 # Viewable top-level windows of the program other than the main window and the tray icon, one
 # "id width height name" a line.
 other_program_windows() {
@@ -629,6 +641,17 @@ right_click_window() { pointer_to_form 45 58 click 3; }
 
 # A click on the pointer: window column 45, row 58 (above the tip marker).
 click_pointer() { pointer_to_form 45 58 click 1; }
+
+# Shows that the program has handled every input sent to it so far, for the checks that a move
+# or a close request changed nothing: the program handles its input in order, so a right click
+# where the pointer is (on the program's window) opens the menu only after what came before;
+# Escape closes it again. Fails when no menu came or it stayed.
+inputs_handled() {
+    xdotool click 3
+    wait_menu || return 1
+    xdotool key Escape
+    wait_no_menu
+}
 
 # ---- screenshots and pixels ------------------------------------------------------------------
 
@@ -756,6 +779,72 @@ check_crawl() {
     [ "$GY" = "$top" ] && ok "still hanging at Top $top" || fail "Top became $GY while crawling"
 }
 
+# The window crawls a pixel at each tick of its 100 ms timer: a clock of the program's own, which
+# a loaded machine slows down as much as the rest of the program. Waits until it has crawled $1
+# pixels more (a wrap back to the left edge counts as the one tick it is), looking each time the
+# window moves, up to $2 seconds (stretched).
+wait_crawl_ticks() {
+    local want="$1" limit="$2" last moved=0
+    win_geom "$MAIN_WIN" || return 1
+    last="$GX"
+    crawled_ticks() {
+        win_geom "$MAIN_WIN" || return 1
+        if [ "$GX" -gt "$last" ]; then
+            moved=$((moved + GX - last))
+        elif [ "$GX" -lt "$last" ]; then
+            moved=$((moved + 1 + GX))
+        fi
+        last="$GX"
+        [ "$moved" -ge "$want" ]
+    }
+    wait_window_event "$MAIN_WIN" "$limit" crawled_ticks
+}
+
+# Waits until the one-second timer has ticked at least once more, and what the tick drew is on
+# the screen (up to $1 seconds, stretched, default 3), when a tick leaves nothing to wait for
+# (a disconnected one): 15 pixels of crawl. Ticks are at most 5 % early, so the 14 intervals
+# between the first and the last of them take more than a second and its 5 %; the one-second
+# tick, due by then, comes first in the loop's pass (it was due first), and its drawing in the
+# passes of the last ticks.
+wait_one_second_tick() { wait_crawl_ticks 15 "${1:-3}"; }
+
+# Waits until the tip marker shows $1 (green or red), looking each time the window is drawn or
+# moved, up to $2 seconds (stretched). MARKER_SEEN is what it showed last, LAST_SHOT where.
+wait_marker_colour() {
+    local want="$1" limit="$2"
+    MARKER_SEEN=""
+    marker_shows() {
+        local left top
+        win_geom "$MAIN_WIN" || return 1
+        left="$GX" top="$GY"
+        shot marker
+        win_geom "$MAIN_WIN"
+        MARKER_SEEN="$(marker_colour "$LAST_SHOT" "$left" "$top" "$GX")"
+        [ "$MARKER_SEEN" = "$want" ]
+    }
+    wait_window_event "$MAIN_WIN" "$limit" marker_shows
+}
+
+# Distinct colours in the second text line of a skin at Left $2, Top $3 in a screenshot: 8 or
+# more once the text is drawn.
+text_line_colours() {
+    pixels "$1" $(($2 + 40)) $(($3 + 32)) 200 13 | awk '{ c[$3 " " $4 " " $5] = 1 } END { print length(c) }'
+}
+
+# Waits until a screenshot shows the dropped skin (Top 48) with its second text line drawn,
+# looking each time the window is drawn or moved, up to $2 seconds (stretched); the screenshot
+# is the last NN-$1.png, in LAST_SHOT, and the skin's Left found in it is DROPPED_LEFT.
+wait_dropped_skin_shot() {
+    local name="$1" limit="$2"
+    DROPPED_LEFT=""
+    dropped_skin_shown() {
+        shot "$name"
+        DROPPED_LEFT="$(skin_left_in_shot "$LAST_SHOT" 48)"
+        [ -n "$DROPPED_LEFT" ] && [ "$(text_line_colours "$LAST_SHOT" "$DROPPED_LEFT" 48)" -ge 8 ]
+    }
+    wait_window_event "$MAIN_WIN" "$limit" dropped_skin_shown
+}
+
 # The picture the tray icon shows now, as a fingerprint (find_tray_icon first).
 tray_picture() {
     import -window root "$WORK/tray-now.png" 2>/dev/null && area_hash "$WORK/tray-now.png" "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H"
@@ -776,6 +865,15 @@ wait_tray_changes() {
         [ "$changes" -ge "$want" ]
     }
     wait_window_event "$TRAY_WIN" "$limit" tray_changed_enough
+}
+
+# Waits until the tray icon shows the picture $1 (a tray_picture fingerprint), looking at it each
+# time it is drawn, up to $2 seconds (stretched).
+wait_tray_picture() {
+    local want="$1" limit="$2"
+    find_tray_icon || return 1
+    tray_shows() { [ "$(tray_picture)" = "$want" ]; }
+    wait_window_event "$TRAY_WIN" "$limit" tray_shows
 }
 
 # ---- the log file ----------------------------------------------------------------------------

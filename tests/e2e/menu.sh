@@ -81,22 +81,22 @@ shot confirmation
 wait_no_menu || fail "the menu is still open under the confirmation box"
 xdotool key Escape
 wait_box_gone || fatal "the confirmation box stays after Escape"
-sleep 0.5
-cmp -s "$(log_path)" "$WORK/log-before.txt" && ok "answering Non leaves the log unchanged" ||
-    fail "answering Non changed the log to '$(log_line 1)' / '$(log_line 2)'"
 
 # Chosen with the mouse this time, and answered "Oui" (Return, the default button): the log
-# starts again from now with 0.
+# starts again from now with 0. The menu opens once the answer Non has been dealt with, so a
+# write it made would be in the file by then.
 right_click_window
 wait_menu || fatal "no menu after a right click on the window"
+cmp -s "$(log_path)" "$WORK/log-before.txt" && ok "answering Non leaves the log unchanged" ||
+    fail "answering Non changed the log to '$(log_line 1)' / '$(log_line 2)'"
 xdotool mousemove $((MENU_X + 30)) $((MENU_Y + 3 + (MENU_H - 6) / 4)) click 1
 wait_box '^Confirmation$' || fatal "no confirmation box after clicking \"Réinitialiser le compteur\""
 ok "clicking \"Réinitialiser le compteur\" asks for confirmation"
 park_mouse
 xdotool key Return
 wait_box_gone || fatal "the confirmation box stays after Return"
-sleep 0.5
-[ "$(log_line 2)" = 0 ] && ok "answering Oui resets the total to 0" || fail "after Oui the total is '$(log_line 2)'"
+total="$(wait_log_total_change 1234 2)"
+[ "$total" = 0 ] && ok "answering Oui resets the total to 0" || fail "after Oui the total is '$total'"
 if [ "$(log_line 1)" != "01/02/2003 04:05:06" ] && log_line 1 | grep -Eq '[0-9]{1,2}:[0-9]{2}'; then
     ok "answering Oui starts the count from now ('$(log_line 1)')"
 else
@@ -137,7 +137,8 @@ fi
 if [ "$NETNS" = 1 ]; then
     # "Quitter" while connected is refused with a box, and the program goes on.
     connect
-    sleep 1.5
+    # The tray icon changes at the first connected tick.
+    wait_tray_changes 1 5 || fatal "the tray icon did not change within 5 s (x$E2E_SLACK) of connecting"
     right_click_window
     wait_menu || fatal "no menu after a right click on the window"
     xdotool key q
@@ -165,11 +166,10 @@ if [ "$NETNS" = 1 ]; then
     else
         fail "the program still runs 3 s after \"Quitter\" when disconnected"
     fi
-    sleep 0.3
-    if find_tray_icon; then
-        fail "the tray icon is still in trayer's panel after the program ended"
-    else
+    if wait_tray_icon_gone; then
         ok "the tray icon is gone from trayer's panel"
+    else
+        fail "the tray icon is still in trayer's panel after the program ended"
     fi
     kill -0 "$TRAYER_PID" 2>/dev/null && ok "trayer still runs" || fail "trayer died with the program"
 else

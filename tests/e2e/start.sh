@@ -11,18 +11,23 @@ launched="$(now)"
 start_app
 
 # Only the pointer shows: the top rows of the screen are the region's rows 48..85, nothing else.
-win_geom "$MAIN_WIN"
-left_before="$GX"
-shot started
-since_launch="$(elapsed_since "$launched")"
-win_geom "$MAIN_WIN"
-left_after="$GX"
+# Looked at each time the window is drawn or moves, until its first drawing is on the screen.
+pointer_outline_shown() {
+    local left_before
+    win_geom "$MAIN_WIN"
+    left_before="$GX"
+    shot started
+    since_launch="$(elapsed_since "$launched")"
+    win_geom "$MAIN_WIN"
+    read -r best mismatches expected < <(match_region "$LAST_SHOT" 0 0 "$SCREEN_W" 38 -48 $((left_before - 2)) $((GX + 2)))
+    [ "$expected" -gt 300 ] && [ "$mismatches" -le $((expected / 100 + 2)) ]
+}
+wait_window_event "$MAIN_WIN" 2 pointer_outline_shown
 top="$GY"
 [ "$top" = -48 ] && ok "window Top -48" || fail "window Top is $top, not -48"
 # The native window covers the skin's bounding box only, not the screen-wide form.
 [ "$GW" = "$SKIN_BOX_W" ] && [ "$GH" = "$SKIN_BOX_H" ] && ok "window ${GW}x$GH (the skin's bounding box)" ||
     fail "window is ${GW}x$GH, not the skin's bounding box ${SKIN_BOX_W}x$SKIN_BOX_H"
-read -r best mismatches expected < <(match_region "$LAST_SHOT" 0 0 "$SCREEN_W" 38 -48 $((left_before - 2)) $((left_after + 2)))
 if [ "$expected" -gt 300 ] && [ "$mismatches" -le $((expected / 100 + 2)) ]; then
     ok "top 38 rows are the pointer's outline at Left $best ($mismatches of $expected pixels differ)"
 else
@@ -54,7 +59,8 @@ else
     else
         fail "the window manager lists the window among its clients (a taskbar entry)"
     fi
-    sleep 1
+    # Ten moves of the crawl, each one the window manager had its say on.
+    wait_crawl_ticks 10 2 || fail "the window did not crawl under the window manager"
     win_geom "$MAIN_WIN"
     [ "$GY" = -48 ] && ok "the window manager leaves Top at -48" || fail "the window manager moved the window to Top $GY"
 fi

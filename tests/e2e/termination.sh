@@ -11,9 +11,10 @@ start_tray
 start_app
 wait_tray_icon || fatal "no icon of the program in trayer's panel"
 
+# Three connected ticks at least (the tray icon changes at each) before the signal.
 connect
 connected_at="$(now)"
-sleep 3
+wait_tray_changes 3 10 || fatal "the tray icon did not change three times within 10 s (x$E2E_SLACK) of connecting"
 kill -TERM "$APP_PID"
 lasted="$(elapsed_since "$connected_at")"
 if wait_app_exit 5; then
@@ -22,7 +23,9 @@ else
     fatal "the program still runs 5 s after SIGTERM"
 fi
 total="$(log_line 2)"
-read -r low high < <(awk -v s="$lasted" 'BEGIN { f = int(s); c = (s > f) ? f + 1 : f; print 2000 + 10 + f - 1, 2000 + 10 + c + 1 }')
+# At least the three ticks seen, never more ticks than seconds connected (+1 for the tick that
+# may come between the reading of the clock and the signal).
+read -r low high < <(awk -v s="$lasted" 'BEGIN { f = int(s); c = (s > f) ? f + 1 : f; print 2000 + 10 + 3, 2000 + 10 + c + 1 }')
 if [ -n "$total" ] && [ "$total" -ge "$low" ] && [ "$total" -le "$high" ]; then
     ok "log total 2000 -> $total for $lasted s connected"
 else
@@ -30,8 +33,7 @@ else
 fi
 [ "$(log_line 1)" = "01/02/2003 04:05:06" ] && ok "log date line kept" || fail "log date line became '$(log_line 1)'"
 why="$(log_well_formed)" && ok "log well formed" || fail "log: $why"
-sleep 0.3
-find_tray_icon && fail "the tray icon is still in trayer's panel" || ok "the tray icon is gone from trayer's panel"
+wait_tray_icon_gone && ok "the tray icon is gone from trayer's panel" || fail "the tray icon is still in trayer's panel"
 kill -0 "$TRAYER_PID" 2>/dev/null && ok "trayer still runs" || fail "trayer died with the program"
 
 # Any other signal whose default would end the program unrecorded (here SIGUSR1) is taken as

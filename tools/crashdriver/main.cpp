@@ -10,7 +10,7 @@
 // With <rewrite>:<step>, the driver stops for good at that step of its rewrite number <rewrite>
 // (counted from 0 after start-up), says so and waits to be killed; without it, it runs until
 // killed. The steps are the system calls of a rewrite, stopped before the call:
-//   open write fsync close rename   the new content is not in place yet
+//   open fchmod write fsync close rename   the new content is not in place yet
 //   dirsync                         the new file is in place (renamed or written in place),
 //                                   its directory not yet flushed
 //   ftruncate                       (in place only) a cut of the file
@@ -39,6 +39,7 @@
 #include "app/Unit1.h"
 #include "platform/fake/FakePlatform.h"
 #include "rtl/FormatSettings.h"
+#include "SysCallFaults.h"
 #include "rtl/SysCalls.h"
 #include "rtl/SysUtils.h"
 
@@ -71,45 +72,14 @@ void Step(const char* step) {
     for (;;) ::pause();
 }
 
-bool IsTemporary(const char* path) { return std::strstr(path, ".tmp") != nullptr; }
-
 // The real system calls, with a stop before each and, in place, every temporary file refused.
 void InstallSteps(bool inPlace) {
-    const SysCalls real = SysCalls::Real();
-    SysCalls calls = real;
-    calls.open = [real, inPlace](const char* path, int flags, mode_t mode) {
-        if ((flags & O_DIRECTORY) != 0) {
-            Step("dirsync");
-        } else {
-            Step("open");
-            if (inPlace && IsTemporary(path)) {
-                errno = EACCES;
-                return -1;
-            }
-        }
-        return real.open(path, flags, mode);
-    };
-    calls.write = [real](int fd, const void* buf, size_t count) {
-        Step("write");
-        return real.write(fd, buf, count);
-    };
-    calls.fsync = [real](int fd) {
-        Step("fsync");
-        return real.fsync(fd);
-    };
-    calls.close = [real](int fd) {
-        Step("close");
-        return real.close(fd);
-    };
-    calls.rename = [real](const char* from, const char* to) {
-        Step("rename");
-        return real.rename(from, to);
-    };
-    calls.ftruncate = [real](int fd, off_t length) {
-        Step("ftruncate");
-        return real.ftruncate(fd, length);
-    };
-    ActiveSysCalls() = calls;
+    using testsupport::Call;
+    const testsupport::Hook refuse = testsupport::RefuseTemporaryFiles(EACCES);
+    ActiveSysCalls() = testsupport::Hooked([inPlace, refuse](const testsupport::Site& site) {
+        Step(site.call == Call::Open && site.directory ? "dirsync" : testsupport::NameOf(site.call));
+        return inPlace ? refuse(site) : 0;
+    });
 }
 
 }  // namespace
