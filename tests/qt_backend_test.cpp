@@ -706,7 +706,7 @@ TEST_F(QtBackend, TrayIconCarriesTheThemeNameForTheProgramsPictureWhereTheThemeH
     EXPECT_EQ(icon->icon().name(), QStringLiteral("io.github.lignoscope.Lignoscope"));
     // The pixels stay the program's own: an XEmbed tray shows what it always showed.
     EXPECT_EQ(icon->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32), program);
-    EXPECT_EQ(icon->icon().availableSizes(), (QList<QSize>{QSize(16, 16)}));
+    EXPECT_TRUE(icon->icon().availableSizes().contains(QSize(16, 16)));
 
     data.Icon = frame;  // a frame of the animation: the pixels only
     ASSERT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));

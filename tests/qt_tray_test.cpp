@@ -19,6 +19,7 @@
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "platform/qt/QtWindowSystem.h"
+#include "platform/qt/TrayIconSizes.h"
 
 namespace platform {
 namespace {
@@ -184,6 +185,40 @@ TEST_F(QtTray, AnXEmbedIconExportsNoMenuAndDeliversThePressAtOnceWithItsPoint) {
     emit icon->activated(QSystemTrayIcon::Context);
     EXPECT_EQ(windows.Tray().Find(target.Handle, 1), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A panel takes the picture of its own size from those the icon offers: each must be the
+// 16-pixel picture with whole pixels, never a blurred scaling.
+TEST_F(QtTray, TheIconOffersThePictureAtEverySizePanelsDrawCrisp) {
+    QImage frame(16, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) frame.setPixelColor(x, y, QColor::fromHsv((x * 16 + y * 7) % 360, 200, 100 + x * 9, x == 0 ? 0 : 255));
+    const HICON handle = CreateIconHandle(frame);
+    data.Icon = handle;
+    QSystemTrayIcon* icon = AddIcon(TrayHost::StatusNotifier);
+    ASSERT_NE(icon, nullptr);
+    const QList<QSize> offered = icon->icon().availableSizes();
+    struct Case {
+        int Size, Factor, Border;
+    };
+    for (Case c : {Case{16, 1, 0}, Case{22, 1, 3}, Case{24, 1, 4}, Case{32, 2, 0}, Case{48, 3, 0}, Case{64, 4, 0}}) {
+        SCOPED_TRACE(c.Size);
+        EXPECT_TRUE(offered.contains(QSize(c.Size, c.Size)));
+        const QImage got = icon->icon().pixmap(QSize(c.Size, c.Size)).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(got.size(), QSize(c.Size, c.Size));
+        int wrong = 0;
+        for (int y = 0; y < c.Size; ++y)
+            for (int x = 0; x < c.Size; ++x) {
+                const int sx = (x - c.Border) / c.Factor, sy = (y - c.Border) / c.Factor;
+                const bool inside = x >= c.Border && y >= c.Border && sx < 16 && sy < 16;
+                const QRgb want = inside ? frame.pixel(sx, sy) : qRgba(0, 0, 0, 0);
+                const QRgb have = got.pixel(x, y);
+                if (qAlpha(want) == 0 ? qAlpha(have) != 0 : have != want) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_DELETE, data));
+    DestroyIconHandle(handle);
 }
 
 }  // namespace
