@@ -134,6 +134,99 @@ TEST_F(PiconeTest, ButtonsOnTheIcon) {
     EXPECT_EQ(windows.Menus.size(), 1u);
 }
 
+// What a tray reports reaches the component as the mouse message of its callback, and the
+// cursor it reads meanwhile is the press's point where the tray knew one.
+TEST_F(PiconeTest, TypedTrayPressesBecomeTheCallbackMessage) {
+    using platform::TrayActivation;
+    using platform::TrayButton;
+    using platform::TrayHost;
+    NewIcon();
+    auto* menu = new TPopupMenu(form);
+    auto* item = new TMenuItem(form);
+    item->Caption = "Masquer";
+    menu->Items.push_back(item);
+    icon->SetMenuPop(menu);
+    windows.Cursor = {300, 12};
+    struct Case {
+        TrayActivation Press;
+        std::optional<platform::Point> MenuAt;  // nothing: no menu
+        bool Shows;
+    };
+    const Case cases[] = {
+        {{TrayButton::Right, platform::Point{40, 700}, TrayHost::XEmbed}, platform::Point{40, 700}, false},
+        {{TrayButton::Right, std::nullopt, TrayHost::StatusNotifier}, platform::Point{300, 12}, false},
+        {{TrayButton::Left, std::nullopt, TrayHost::StatusNotifier}, std::nullopt, true},
+        {{TrayButton::Left, platform::Point{5, 5}, TrayHost::XEmbed}, std::nullopt, true},
+        {{TrayButton::LeftDouble, platform::Point{5, 5}, TrayHost::XEmbed}, std::nullopt, false},
+        {{TrayButton::Middle, std::nullopt, TrayHost::StatusNotifier}, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Press.Button));
+        windows.Menus.clear();
+        form->SetVisible(false);
+        ASSERT_TRUE(windows.TrayPress(1, c.Press));
+        ASSERT_EQ(windows.Menus.size(), c.MenuAt ? 1u : 0u);
+        if (c.MenuAt) {
+            EXPECT_EQ(windows.Menus[0].At, *c.MenuAt);
+        }
+        EXPECT_EQ(form->Visible(), c.Shows);
+        platform::POINT after{};
+        platform::GetCursorPos(&after);
+        EXPECT_EQ(platform::Point(after.x, after.y), (platform::Point{300, 12})) << "the press's point outlives it";
+    }
+}
+
+// Hosts that draw the icon's menu themselves get MenuPop's items as they are when the host
+// reads them, and choosing one runs its handler; the icon's removal takes its menu along.
+TEST_F(PiconeTest, TheIconExportsMenuPopWithItsCurrentStateAndHandlers) {
+    NewIcon();
+    auto* menu = new TPopupMenu(form);
+    std::vector<std::string> clicked;
+    for (const char* caption : {"Masquer", "Quitter"}) {
+        auto* item = new TMenuItem(form);
+        item->Caption = caption;
+        item->OnClick = [&clicked, item](TObject*) {
+            clicked.push_back(item->Caption);
+            item->Checked = !item->Checked;
+        };
+        menu->Items.push_back(item);
+    }
+    menu->Items[1]->Break = TMenuBreak::mbBarBreak;
+    EXPECT_TRUE(windows.TrayMenuEntries(1).empty()) << "no MenuPop yet";
+    icon->SetMenuPop(menu);
+    auto captions = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : windows.TrayMenuEntries(1)) out.push_back(e.Caption + (e.Checked ? " [x]" : ""));
+        return out;
+    };
+    EXPECT_EQ(captions(), (std::vector<std::string>{"&Masquer", "&Quitter"}));
+    EXPECT_TRUE(windows.TrayMenuEntries(1)[1].BarBreak);
+
+    windows.ChooseFromTrayMenu(1, 0);
+    EXPECT_EQ(clicked, std::vector<std::string>{"Masquer"});
+    EXPECT_EQ(captions(), (std::vector<std::string>{"&Masquer [x]", "&Quitter"}));
+    menu->Items[0]->Checked = false;  // changed elsewhere (the window's menu): the host sees it
+    EXPECT_EQ(captions(), (std::vector<std::string>{"&Masquer", "&Quitter"}));
+    windows.ChooseFromTrayMenu(1, 2);  // past the end: nothing
+    windows.ChooseFromTrayMenu(1, -1);
+    EXPECT_EQ(clicked.size(), 1u);
+
+    // A handler's error is reported like any other handler's, and the program goes on.
+    menu->Items[1]->OnClick = [](TObject*) { throw std::runtime_error("refusé"); };
+    windows.ChooseFromTrayMenu(1, 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("refusé"), std::string::npos);
+
+    icon->SetPetiteIconeVisible(false);
+    EXPECT_EQ(windows.TrayMenus.count(1), 0u);
+    icon->SetPetiteIconeVisible(true);
+    EXPECT_EQ(captions(), (std::vector<std::string>{"&Masquer", "&Quitter"}));
+    icon->SetMenuPop(nullptr);
+    EXPECT_TRUE(windows.TrayMenuEntries(1).empty());
+    windows.ChooseFromTrayMenu(1, 0);
+    EXPECT_EQ(clicked.size(), 1u);
+}
+
 TEST_F(PiconeTest, CloseRequestRunsThePreviousHandlerAndHidesOnlyWhenAsked) {
     NewIcon();
     form->SetVisible(true);

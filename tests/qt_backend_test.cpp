@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -40,9 +39,6 @@
 #include "platform/qt/PopupMenuWidget.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "rtl/SysUtils.h"
-
-// The category Qt's StatusNotifierItem adaptor writes a host's point to.
-Q_LOGGING_CATEGORY(hostTrayCategory, "qt.qpa.tray")
 
 namespace platform {
 namespace {
@@ -733,51 +729,6 @@ TEST_F(QtBackend, TrayIconPressReachesTheMessageWindowAsItsCallback) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// What Qt's StatusNotifierItem adaptor does when a host calls ContextMenu(x, y), Activate(x, y)
-// or SecondaryActivate(x, y): it logs the point, then emits the signal, then answers the call.
-void HostCall(QSystemTrayIcon* icon, QSystemTrayIcon::ActivationReason why, int x, int y) {
-    qCDebug(hostTrayCategory) << x << y;
-    emit icon->activated(why);
-}
-
-TEST_F(QtBackend, TrayHostCallIsAnsweredBeforeThePressIsDeliveredAtTheHostsPoint) {
-    MessageWindow target;
-    NotifyIconData data{target.Handle, 3, NIF_MESSAGE | NIF_ICON | NIF_TIP, 0x8124, 0, "Lignoscope"};
-    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_ADD, data));
-    QSystemTrayIcon* icon = windows.Tray().Find(target.Handle, 3);
-    ASSERT_NE(icon, nullptr);
-    std::vector<Point> cursorWhenDelivered;
-    target.OnMessage = [&] { cursorWhenDelivered.push_back(windows.CursorPos()); };
-    using Got = std::vector<std::pair<unsigned, std::intptr_t>>;
-
-    // The program opens its menu modally on a right press: the host's call must not wait for it.
-    HostCall(icon, QSystemTrayIcon::Context, 300, 200);
-    EXPECT_TRUE(target.Received.empty()) << "delivered inside the host's call";
-    ASSERT_TRUE(RunEventsUntil([&] { return !target.Received.empty(); }));
-    EXPECT_EQ(target.Received, (Got{{0x8124u, 0x0204}}));
-    // The program opens its menu where it finds the cursor: at the host's point.
-    EXPECT_EQ(cursorWhenDelivered, (std::vector<Point>{{300, 200}}));
-    EXPECT_FALSE(windows.Tray().HostPoint().has_value()) << "the host's point outlives its call";
-
-    HostCall(icon, QSystemTrayIcon::Trigger, -5, 7);
-    ASSERT_TRUE(RunEventsUntil([&] { return target.Received.size() == 2; }));
-    EXPECT_EQ(target.Received.back(), (std::pair<unsigned, std::intptr_t>{0x8124u, 0x0201}));
-    EXPECT_EQ(cursorWhenDelivered.back(), (Point{-5, 7}));
-
-    // A press in an XEmbed tray after a host's call is delivered at once, at the pointer.
-    emit icon->activated(QSystemTrayIcon::Context);
-    EXPECT_EQ(target.Received.size(), 3u);
-
-    // An icon removed before its call is delivered: nothing reaches the window.
-    HostCall(icon, QSystemTrayIcon::Context, 1, 2);
-    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_DELETE, data));
-    // The press was queued as a zero timer: one queued after it has run once it would have.
-    bool queuedAfter = false;
-    QTimer::singleShot(0, [&] { queuedAfter = true; });
-    ASSERT_TRUE(RunEventsUntil([&] { return queuedAfter; }));
-    EXPECT_EQ(target.Received.size(), 3u);
-}
-
 TEST_F(QtBackend, TrayIconCarriesTheThemeNameForTheProgramsPictureWhereTheThemeHasIt) {
     // A theme of the test's own with one icon, red where the program's picture is blue.
     QTemporaryDir dir;
@@ -806,7 +757,7 @@ TEST_F(QtBackend, TrayIconCarriesTheThemeNameForTheProgramsPictureWhereTheThemeH
     EXPECT_EQ(icon->icon().name(), QStringLiteral("io.github.lignoscope.Lignoscope"));
     // The pixels stay the program's own: an XEmbed tray shows what it always showed.
     EXPECT_EQ(icon->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32), program);
-    EXPECT_EQ(icon->icon().availableSizes(), (QList<QSize>{QSize(16, 16)}));
+    EXPECT_TRUE(icon->icon().availableSizes().contains(QSize(16, 16)));
 
     data.Icon = frame;  // a frame of the animation: the pixels only
     ASSERT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));

@@ -93,15 +93,37 @@ void TPiconeBarreTache::RemplirDonneesIcone() {
     donneesIcone_.hIcon = AsHandle32(icone_->Handle());
 }
 
+void TPiconeBarreTache::AjouterIcone() {
+    platform::Shell_NotifyIconA(NIM_ADD, &donneesIcone_);
+    iconeAjoutee_ = true;
+    PublierMenu();
+}
+
+void TPiconeBarreTache::PublierMenu() {
+    platform::TrayMenu menu;
+    // Both read MenuPop when called, so the host sees the items as they are then (the check
+    // mark of "Masquer" included) and a menu unassigned since runs nothing.
+    menu.Entries = [this] { return menuPop_ != nullptr ? menuPop_->Entries() : std::vector<platform::MenuEntry>{}; };
+    menu.Choose = [this](int index) {
+        Application->Dispatch([this, index] {
+            if (menuPop_ == nullptr || index < 0 || index >= static_cast<int>(menuPop_->Items.size())) return;
+            menuPop_->Items[static_cast<std::size_t>(index)]->Click();
+        });
+    };
+    platform::SetNotifyIconMenu(&donneesIcone_, std::move(menu));
+}
+
+void TPiconeBarreTache::SetMenuPop(TPopupMenu* menu) {
+    menuPop_ = menu;
+    if (iconeAjoutee_) PublierMenu();
+}
+
 void TPiconeBarreTache::Loaded() {
     TComponent::Loaded();
     if (Designing()) return;
     RemplirDonneesIcone();
     composantCharge_ = true;
-    if (petiteIconeVisible_) {
-        platform::Shell_NotifyIconA(NIM_ADD, &donneesIcone_);
-        iconeAjoutee_ = true;
-    }
+    if (petiteIconeVisible_) AjouterIcone();
 }
 
 void TPiconeBarreTache::SetPetiteIconeVisible(bool v) {
@@ -111,8 +133,7 @@ void TPiconeBarreTache::SetPetiteIconeVisible(bool v) {
     if (v) {
         if (!iconeAjoutee_) {
             RemplirDonneesIcone();
-            platform::Shell_NotifyIconA(NIM_ADD, &donneesIcone_);
-            iconeAjoutee_ = true;
+            AjouterIcone();
         }
     } else {
         if (iconeAjoutee_) platform::Shell_NotifyIconA(NIM_DELETE, &donneesIcone_);

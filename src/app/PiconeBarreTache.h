@@ -34,7 +34,7 @@ public:
 
     // Published properties, in order.
     TPopupMenu* MenuPop() const { return menuPop_; }
-    void SetMenuPop(TPopupMenu* menu) { menuPop_ = menu; }
+    void SetMenuPop(TPopupMenu* menu);
     bool ReduireSiFin() const { return reduireSiFin_; }
     void SetReduireSiFin(bool v) { reduireSiFin_ = v; }
     bool PetiteIconeVisible() const { return petiteIconeVisible_; }
@@ -60,6 +60,9 @@ public:
 
 private:
     void RemplirDonneesIcone();
+    void AjouterIcone();
+    // Hosts that draw an icon's menu themselves get MenuPop's items, each running its OnClick.
+    void PublierMenu();
 
     std::unique_ptr<TIcon> icone_;
     TPourHandle* pourHandle_ = nullptr;  // owned through the component list

@@ -1,11 +1,43 @@
 #include "platform/Shell.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace platform {
 namespace {
 HWND applicationWindow = 0;
+// The point of the tray press being delivered, if it has one.
+std::optional<Point> trayPressPoint;
+
+std::intptr_t MouseMessage(TrayButton button) {
+    switch (button) {
+        case TrayButton::Left: return WM_LBUTTONDOWN;
+        case TrayButton::LeftDouble: return WM_LBUTTONDBLCLK;
+        case TrayButton::Right: return WM_RBUTTONDOWN;
+        case TrayButton::Middle: return WM_MBUTTONDOWN;
+    }
+    return 0;
+}
+}  // namespace
+
+void DeliverTrayActivation(HWND window, std::uint32_t id, std::uint32_t callbackMessage,
+                           const TrayActivation& activation) {
+    // Nested deliveries (a press while the menu of an earlier one is open) each see their own.
+    const std::optional<Point> outer = trayPressPoint;
+    trayPressPoint = activation.At;
+    struct Restore {
+        std::optional<Point>& point;
+        std::optional<Point> value;
+        ~Restore() { point = value; }
+    } restore{trayPressPoint, outer};
+    SendMessage(window, callbackMessage, id, MouseMessage(activation.Button));
+}
+
+bool SetNotifyIconMenu(const NOTIFYICONDATAA* data, TrayMenu menu) {
+    if (data == nullptr) return false;
+    return WindowSystem().SetTrayIconMenu(data->hWnd, data->uID, std::move(menu));
 }
 
 bool Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATAA* data) {
@@ -33,7 +65,7 @@ bool ShowWindow(HWND window, int command) {
 
 bool GetCursorPos(POINT* point) {
     if (point == nullptr) return false;
-    Point p = WindowSystem().CursorPos();
+    const Point p = trayPressPoint.value_or(WindowSystem().CursorPos());
     point->x = p.x;
     point->y = p.y;
     return true;

@@ -1,5 +1,6 @@
 // The shell and user calls that components name directly: the notification-area request, the
-// show state of the application window, and the cursor position.
+// show state of the application window, and the cursor position. A tray icon's activation
+// becomes its callback message here, with the button as the mouse message in lParam.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,8 @@ struct NOTIFYICONDATAA {
 static_assert(sizeof(NOTIFYICONDATAA) == 88);
 
 bool Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATAA* data);
+// The menu the icon of `data` (hWnd, uID) exports to hosts that draw menus themselves.
+bool SetNotifyIconMenu(const NOTIFYICONDATAA* data, TrayMenu menu);
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
@@ -31,6 +34,7 @@ void RegisterApplicationWindow(HWND window);
 struct POINT {
     std::int32_t x, y;
 };
+// The cursor; while a tray icon's press is delivered, the point of that press where known.
 bool GetCursorPos(POINT* point);
 
 }  // namespace platform

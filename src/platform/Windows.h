@@ -39,8 +39,8 @@ constexpr ShiftFlags HeldFlag(MouseButton button) {
     return 0;
 }
 
-// The mouse messages a notification icon sends its window (in lParam of its callback message),
-// and that controls hand each other through Perform.
+// The mouse messages that controls hand each other through Perform, and that the program's
+// tray component reads from its callback message (Shell.h translates a TrayActivation into them).
 constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201, WM_LBUTTONDBLCLK = 0x0203;
 constexpr std::uint32_t WM_RBUTTONDOWN = 0x0204, WM_MBUTTONDOWN = 0x0207;
 
@@ -106,6 +106,29 @@ struct MenuEntry {
     bool Checkable = false;  // a check item: its state is told even while unchecked
 };
 
+// A press on a notification-area icon, as the window system reports it.
+enum class TrayButton { Left, LeftDouble, Right, Middle };
+// What shows the icon. An XEmbed tray hands the program the press itself. A StatusNotifierItem
+// host is told about the icon over D-Bus and calls back (Activate, ContextMenu); most such hosts
+// draw the icon's exported menu themselves (TrayMenu) and never pass the right button on.
+enum class TrayHost { XEmbed, StatusNotifier };
+struct TrayActivation {
+    TrayButton Button = TrayButton::Left;
+    std::optional<Point> At;  // the press's screen point, where the window system knows it
+    TrayHost Host = TrayHost::XEmbed;
+    bool operator==(const TrayActivation&) const = default;
+};
+// Hands a tray icon's activation to the icon's window as its callback message (Shell.cpp).
+void DeliverTrayActivation(HWND window, std::uint32_t id, std::uint32_t callbackMessage,
+                           const TrayActivation& activation);
+
+// The menu a tray icon offers to hosts that draw menus themselves: the entries, read afresh
+// each time the host may show them, and the command run when the user chooses entry i.
+struct TrayMenu {
+    std::function<std::vector<MenuEntry>()> Entries;
+    std::function<void(int)> Choose;
+};
+
 enum class DialogType { Information, Confirmation, Error };
 enum class DialogButtons { Ok, YesNo };
 // Modal results.
@@ -148,6 +171,9 @@ public:
     virtual void Post(std::function<void()> call) = 0;
 
     virtual bool ShellNotifyIcon(std::uint32_t message, const NotifyIconData& data) = 0;
+    // The menu that the icon (window, id) exports; an empty TrayMenu exports none. False when
+    // there is no such icon. The icon's removal drops its menu.
+    virtual bool SetTrayIconMenu(HWND window, std::uint32_t id, TrayMenu menu) = 0;
 
     // Opens the menu at a screen point; returns the chosen entry's index, or -1. Modal.
     virtual int PopupMenu(const std::vector<MenuEntry>& entries, Point at) = 0;

@@ -29,12 +29,16 @@ std::vector<std::string> TPopupMenu::DisplayCaptions() const {
     return out;
 }
 
-void TPopupMenu::Popup(int x, int y) {
+std::vector<platform::MenuEntry> TPopupMenu::Entries() const {
     std::vector<platform::MenuEntry> entries;
     std::vector<std::string> captions = DisplayCaptions();
     for (std::size_t i = 0; i < Items.size(); ++i)
         entries.push_back({captions[i], Items[i]->Break == TMenuBreak::mbBarBreak, Items[i]->Checked, Items[i]->Enabled,
                            Items[i]->Checkable});
-    int chosen = platform::WindowSystem().PopupMenu(entries, platform::Point{x, y});
+    return entries;
+}
+
+void TPopupMenu::Popup(int x, int y) {
+    int chosen = platform::WindowSystem().PopupMenu(Entries(), platform::Point{x, y});
     if (chosen >= 0 && chosen < static_cast<int>(Items.size())) Items[static_cast<std::size_t>(chosen)]->Click();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Windows.h"
 #include "vcl/Classes.h"
 
 enum class TMenuBreak { mbNone, mbBreak, mbBarBreak };
@@ -35,6 +36,9 @@ public:
 
     // Opens the menu at a screen point and runs the chosen item's OnClick.
     void Popup(int x, int y);
+    // The items as the window system shows them: captions with their access keys, breaks,
+    // check marks and enabled states, in order.
+    std::vector<platform::MenuEntry> Entries() const;
     // Captions with access keys marked: with automatic access keys each item without a mark
     // gets the first letter not yet taken.
     std::vector<std::string> DisplayCaptions() const;

@@ -2,8 +2,9 @@
 # The tray on a StatusNotifierItem host: with a StatusNotifierWatcher on the session bus (a small
 # one of our own, sni_watcher.py, on a private bus from dbus-run-session), the program's icon
 # registers on D-Bus instead of an XEmbed tray. The scenario plays the host with gdbus: the
-# tooltip, the theme icon's name and the pixels; the animation while connected; ContextMenu
-# answered at once, with the menu then opening at the point given; Activate showing the window.
+# tooltip, the theme icon's name and the pixels; the animation while connected; the menu it
+# exports; ContextMenu answered at once, with the program's menu then opening at the pointer
+# (where a host's click leaves it); Activate showing the window.
 source "$(dirname "$0")/lib.sh"
 
 SNI_THEME_NAME="io.github.lignoscope.Lignoscope"
@@ -166,9 +167,25 @@ else
     skip_note "the frames while connected: needs the network namespace"
 fi
 
-# ---- ContextMenu: answered at once, the menu at the point given --------------------------------
+# ---- the exported menu -------------------------------------------------------------------------
+
+menu_path="$(item_property Menu)"
+if grep -q "objectpath '/MenuBar'" <<<"$menu_path"; then
+    ok "the item exports a menu ($menu_path)"
+    layout="$(gdbus call --session --timeout 10 --dest "$ITEM" --object-path /MenuBar \
+        --method com.canonical.dbusmenu.GetLayout 0 'int32 -1' "['label']" 2>&1)"
+    labels="$(grep -o "'label': <'[^']*'>" <<<"$layout" | sed "s/'label': <'\(.*\)'>/\1/" | tr '\n' '|')"
+    [ "$labels" = "_Réinitialiser le compteur|_Masquer|_Quitter|_A propos de ...|" ] &&
+        ok "with the four commands in order, their access keys marked" || fail "the exported menu's labels: $labels ($(head -c 300 <<<"$layout"))"
+else
+    fail "no exported menu: $menu_path"
+fi
+
+# ---- ContextMenu: answered at once, the menu at the pointer -------------------------------------
 
 find_menu && fatal "a menu is open before any ContextMenu call"
+# A host calls ContextMenu on a click on its icon: the pointer is there.
+xdotool mousemove 300 200
 # The call must come back while the menu is still open: a reply only once the menu closes
 # would leave a host without one (it gives up after 25 s).
 if answer="$(item_call ContextMenu 20 300 200)"; then
@@ -178,8 +195,8 @@ else
 fi
 if wait_menu; then
     ok "the menu is open, after the answer"
-    [ "$MENU_X,$MENU_Y" = "300,200" ] && ok "the menu's top-left is the point given (300,200)" ||
-        fail "the menu is at $MENU_X,$MENU_Y, not at the point given (300,200); the pointer is at $(xdotool getmouselocation)"
+    [ "$MENU_X,$MENU_Y" = "300,200" ] && ok "the menu's top-left is at the pointer (300,200)" ||
+        fail "the menu is at $MENU_X,$MENU_Y, not at the pointer (300,200): $(xdotool getmouselocation)"
 else
     fatal "no menu after ContextMenu"
 fi
@@ -196,6 +213,7 @@ fi
 wait_main_map_state IsViewable 5 && ok "Activate shows the window" || fail "after Activate the window is $GMAP"
 
 # A point near the bottom-right corner: the menu opens there, pushed back onto the screen.
+xdotool mousemove 1000 590
 if answer="$(item_call ContextMenu 20 1000 590)"; then
     ok "ContextMenu near the corner answered"
 else

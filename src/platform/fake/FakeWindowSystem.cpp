@@ -72,9 +72,41 @@ bool FakeWindowSystem::ShellNotifyIcon(std::uint32_t message, const NotifyIconDa
             if (!TrayIcons.count(data.Id)) return false;
             TrayIcons[data.Id] = data;
             return true;
-        case NIM_DELETE: return TrayIcons.erase(data.Id) > 0;
+        case NIM_DELETE:
+            TrayMenus.erase(data.Id);
+            return TrayIcons.erase(data.Id) > 0;
         default: return false;
     }
+}
+
+bool FakeWindowSystem::SetTrayIconMenu(HWND window, std::uint32_t id, TrayMenu menu) {
+    auto it = TrayIcons.find(id);
+    if (it == TrayIcons.end() || it->second.Wnd != window) return false;
+    TrayMenus[id] = std::move(menu);
+    return true;
+}
+
+bool FakeWindowSystem::TrayPress(std::uint32_t id, const TrayActivation& activation) {
+    auto it = TrayIcons.find(id);
+    if (it == TrayIcons.end()) return false;
+    const NotifyIconData icon = it->second;
+    DeliverTrayActivation(icon.Wnd, icon.Id, icon.CallbackMessage, activation);
+    RunPosted();
+    return true;
+}
+
+std::vector<MenuEntry> FakeWindowSystem::TrayMenuEntries(std::uint32_t id) const {
+    auto it = TrayMenus.find(id);
+    if (it == TrayMenus.end() || !it->second.Entries) return {};
+    return it->second.Entries();
+}
+
+void FakeWindowSystem::ChooseFromTrayMenu(std::uint32_t id, int index) {
+    auto it = TrayMenus.find(id);
+    if (it == TrayMenus.end() || !it->second.Choose) return;
+    const TrayMenu menu = it->second;  // the command may remove the icon
+    menu.Choose(index);
+    RunPosted();
 }
 
 int FakeWindowSystem::PopupMenu(const std::vector<MenuEntry>& entries, Point at) {

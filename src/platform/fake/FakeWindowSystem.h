@@ -53,6 +53,7 @@ public:
     void StopTimer(TimerId timer) override;
     void Post(std::function<void()> call) override { posted_.push_back(std::move(call)); }
     bool ShellNotifyIcon(std::uint32_t message, const NotifyIconData& data) override;
+    bool SetTrayIconMenu(HWND window, std::uint32_t id, TrayMenu menu) override;
     int PopupMenu(const std::vector<MenuEntry>& entries, Point at) override;
     int MessageBox(const std::string& title, const std::string& text, DialogType type,
                    DialogButtons buttons) override;
@@ -79,6 +80,13 @@ public:
     void MouseUp(HWND window, MouseButton button, int x, int y);
     void Click(HWND window, MouseButton button, int x, int y);
     void RequestClose(HWND window);
+    // A press on the tray icon `id`, as a host or tray reports it; the icon's callback message
+    // reaches its window. False when no such icon is present.
+    bool TrayPress(std::uint32_t id, const TrayActivation& activation);
+    // The entries of the menu the tray icon `id` exports, as a host would read them now.
+    std::vector<MenuEntry> TrayMenuEntries(std::uint32_t id) const;
+    // The user chooses entry `index` of that menu in the host's own drawing of it.
+    void ChooseFromTrayMenu(std::uint32_t id, int index);
     void EndSession(HWND window);
 
     // ---- what was asked ----
@@ -86,6 +94,7 @@ public:
     std::vector<bool> ApplicationWindowCalls;
     std::vector<NotifyCall> NotifyCalls;
     std::map<std::uint32_t, NotifyIconData> TrayIcons;  // icons present, by id
+    std::map<std::uint32_t, TrayMenu> TrayMenus;        // menus they export, by id
     std::vector<MessageBoxCall> MessageBoxes;
     std::vector<MenuCall> Menus;
     std::vector<HWND> SystemMoves;

@@ -3,6 +3,8 @@
 #include <QIconEngine>
 #include <QPixmap>
 
+#include "platform/qt/TrayIconSizes.h"
+
 namespace platform {
 namespace {
 
@@ -39,7 +41,7 @@ private:
 }  // namespace
 
 QIcon NamedTrayIcon(const QImage& picture, const QString& themeName) {
-    QIcon pictures(QPixmap::fromImage(picture));
+    QIcon pictures = TrayIconAtPanelSizes(picture);
     if (themeName.isEmpty()) return pictures;
     return QIcon(new NamedIconEngine(std::move(pictures), themeName));
 }

@@ -11,7 +11,7 @@
 
 namespace platform {
 
-// `picture`, named `themeName` (no name when empty).
+// `picture` at the sizes panels draw (TrayIconSizes.h), named `themeName` (no name when empty).
 QIcon NamedTrayIcon(const QImage& picture, const QString& themeName);
 
 }  // namespace platform

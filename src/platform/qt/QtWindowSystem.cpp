@@ -15,12 +15,10 @@
 #include "platform/qt/MessageBoxDialog.h"
 #include "platform/qt/PointerDrag.h"
 #include "platform/qt/PopupMenuWidget.h"
-#include "platform/qt/TrayHostPoint.h"
 
 namespace platform {
 
 QtWindowSystem::QtWindowSystem() : signals_(std::make_unique<EndingSignals>([this](int) { EndWindowSystem(); })) {
-    ListenForTrayHostPoints();
     // Costs nothing until an assistive technology asks for the application's tree.
     InstallAccessibleFactory();
 #if QT_CONFIG(sessionmanager)
@@ -146,6 +144,10 @@ bool QtWindowSystem::ShellNotifyIcon(std::uint32_t message, const NotifyIconData
     }
 }
 
+bool QtWindowSystem::SetTrayIconMenu(HWND window, std::uint32_t id, TrayMenu menu) {
+    return tray_.SetMenu(window, id, std::move(menu));
+}
+
 // ---- modal windows ----
 
 int QtWindowSystem::PopupMenu(const std::vector<MenuEntry>& entries, Point at) {
@@ -166,10 +168,8 @@ int QtWindowSystem::MessageBox(const std::string& title, const std::string& text
 
 // ---- cursor and screen ----
 
-// Inside a host's tray call, the point the host gave: the program asks for the cursor to know
-// where to open the tray's menu.
 Point QtWindowSystem::CursorPos() {
-    const QPoint p = tray_.HostPoint().value_or(QCursor::pos());
+    const QPoint p = QCursor::pos();
     return Point{p.x(), p.y()};
 }
 

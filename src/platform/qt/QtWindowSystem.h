@@ -39,6 +39,7 @@ public:
     void StopTimer(TimerId timer) override;
     void Post(std::function<void()> call) override;
     bool ShellNotifyIcon(std::uint32_t message, const NotifyIconData& data) override;
+    bool SetTrayIconMenu(HWND window, std::uint32_t id, TrayMenu menu) override;
     int PopupMenu(const std::vector<MenuEntry>& entries, Point at) override;
     int MessageBox(const std::string& title, const std::string& text, DialogType type,
                    DialogButtons buttons) override;
@@ -63,6 +64,7 @@ public:
     // For tests.
     QWidget* FormWidget(HWND window) const;
     const TrayIcons& Tray() const { return tray_; }
+    void AssumeTrayHost(TrayHost host) { tray_.AssumeHost(host); }
 
 private:
     FormWindow* Find(HWND window) const;

@@ -1,17 +1,22 @@
 #include "platform/qt/TrayIcons.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "platform/qt/GuardedCall.h"
 #include "platform/qt/NamedTrayIcon.h"
-#include "platform/qt/TrayHostPoint.h"
+#include "platform/qt/TrayHostKind.h"
 
 namespace platform {
 
 struct TrayIcons::Icon {
+    Key Id;
     QSystemTrayIcon* Widget = nullptr;
+    QMenu* Menu = nullptr;  // the exported menu; deleted with the widget
+    TrayMenu Source;
     QImage Picture;  // what the icon shows, to tell a real change from a repeat
     QString Tip;
     std::uint32_t CallbackMessage = 0;
@@ -28,6 +33,8 @@ QSystemTrayIcon* TrayIcons::Find(HWND window, std::uint32_t id) const {
     auto it = icons_.find({window, id});
     return it == icons_.end() ? nullptr : it->second->Widget;
 }
+
+TrayHost TrayIcons::Host() const { return assumedHost_.value_or(QtTrayHost()); }
 
 QImage TrayIcons::PictureFor(HICON handle) {
     QImage picture = IconImage(handle);
@@ -83,20 +90,24 @@ void TrayIcons::Apply(Icon& icon, const NotifyIconData& data) {
             icon.Widget->setToolTip(tip);
         }
     }
+    // The program updates its icon every second: the exported menu follows its items as often.
+    RefreshMenu(icon);
 }
 
 bool TrayIcons::Add(const NotifyIconData& data) {
     const Key key{data.Wnd, data.Id};
     if (icons_.count(key)) return false;
     auto icon = std::make_shared<Icon>();
+    icon->Id = key;
+    // Asked before Qt's first icon is made, as Qt asks when it makes it.
+    Host();
     icon->Widget = new QSystemTrayIcon;
-    // No context menu of Qt's: the program opens its own on the callback message.
     QObject::connect(icon->Widget, &QSystemTrayIcon::activated, [this, key](QSystemTrayIcon::ActivationReason why) {
         switch (why) {
-            case QSystemTrayIcon::Context: Activated(key, WM_RBUTTONDOWN); break;
-            case QSystemTrayIcon::Trigger: Activated(key, WM_LBUTTONDOWN); break;
-            case QSystemTrayIcon::DoubleClick: Activated(key, WM_LBUTTONDBLCLK); break;
-            case QSystemTrayIcon::MiddleClick: Activated(key, WM_MBUTTONDOWN); break;
+            case QSystemTrayIcon::Context: Activated(key, TrayButton::Right); break;
+            case QSystemTrayIcon::Trigger: Activated(key, TrayButton::Left); break;
+            case QSystemTrayIcon::DoubleClick: Activated(key, TrayButton::LeftDouble); break;
+            case QSystemTrayIcon::MiddleClick: Activated(key, TrayButton::Middle); break;
             default: break;
         }
     });
@@ -130,32 +141,93 @@ bool TrayIcons::Delete(const NotifyIconData& data) {
     return true;
 }
 
-void TrayIcons::Activated(const Key& key, std::intptr_t button) {
-    // Taken first, so that a point never outlives the activation it came with.
-    const std::optional<QPoint> hostPoint = TakeTrayHostPoint();
-    auto it = icons_.find(key);
-    if (it == icons_.end()) return;
-    // A point logged just before the signal means a host's D-Bus call: Qt answers the call once
-    // this returns, so the press goes to the program afterwards. The icon's widget is the
-    // context: an icon removed meanwhile gets nothing.
-    if (hostPoint) {
-        QTimer::singleShot(0, it->second->Widget, [this, key, button, hostPoint] { Deliver(key, button, hostPoint); });
-        return;
+bool TrayIcons::SetMenu(HWND window, std::uint32_t id, TrayMenu menu) {
+    auto it = icons_.find({window, id});
+    if (it == icons_.end()) return false;
+    Icon& icon = *it->second;
+    icon.Source = std::move(menu);
+    // In an XEmbed tray the program opens its own menu on the callback message.
+    if (Host() != TrayHost::StatusNotifier) return true;
+    if (icon.Menu == nullptr) {
+        QMenu* exported = new QMenu;
+        icon.Menu = exported;
+        QObject::connect(icon.Widget, &QObject::destroyed, [exported] { delete exported; });
+        const Key key = icon.Id;
+        QObject::connect(exported, &QMenu::aboutToShow, icon.Widget, [this, key] {
+            auto found = icons_.find(key);
+            if (found != icons_.end()) RefreshMenu(*found->second);
+        });
+        icon.Widget->setContextMenu(exported);
     }
-    Deliver(key, button, std::nullopt);
+    RefreshMenu(icon);
+    return true;
 }
 
-void TrayIcons::Deliver(const Key& key, std::intptr_t button, std::optional<QPoint> hostPoint) {
+void TrayIcons::RefreshMenu(Icon& icon) {
+    if (icon.Menu == nullptr) return;
+    const std::vector<MenuEntry> entries = icon.Source.Entries ? icon.Source.Entries() : std::vector<MenuEntry>{};
+    QList<QAction*> actions = icon.Menu->actions();
+    if (actions.size() != static_cast<qsizetype>(entries.size())) {
+        icon.Menu->clear();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            QAction* action = icon.Menu->addAction(QString());
+            const Key key = icon.Id;
+            const int index = static_cast<int>(i);
+            // The host's call that chose it is answered first: the command may open a modal box.
+            QObject::connect(action, &QAction::triggered, icon.Widget, [this, key, index, widget = icon.Widget] {
+                QTimer::singleShot(0, widget, [this, key, index] { Choose(key, index); });
+            });
+        }
+        actions = icon.Menu->actions();
+    }
+    // Each setter does nothing when the value is unchanged: the host hears only of changes.
+    // One column, in the host's style: a break between columns has no meaning there.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        QAction* action = actions[static_cast<qsizetype>(i)];
+        action->setText(QString::fromStdString(entries[i].Caption));
+        action->setCheckable(entries[i].Checked);
+        action->setChecked(entries[i].Checked);
+        action->setEnabled(entries[i].Enabled);
+    }
+}
+
+void TrayIcons::Choose(const Key& key, int index) {
+    auto it = icons_.find(key);
+    if (it == icons_.end()) return;
+    const std::shared_ptr<Icon> icon = it->second;  // the command may remove the icon
+    if (!icon->Source.Choose) return;
+    const std::function<void(int)> choose = icon->Source.Choose;
+    ++icon->Delivering;
+    GuardedCall("menu de l'icône de la zone de notification", [&] { choose(index); });
+    --icon->Delivering;
+    // Qt ticks a checkable entry itself when chosen: the program's state decides.
+    if (icons_.count(key)) RefreshMenu(*icon);
+}
+
+void TrayIcons::Activated(const Key& key, TrayButton button) {
+    auto it = icons_.find(key);
+    if (it == icons_.end()) return;
+    // A host's D-Bus call: Qt answers it once this returns, so the press goes to the program
+    // afterwards. The icon's widget is the context: an icon removed meanwhile gets nothing.
+    if (Host() == TrayHost::StatusNotifier) {
+        QTimer::singleShot(0, it->second->Widget, [this, key, button] {
+            Deliver(key, TrayActivation{button, std::nullopt, TrayHost::StatusNotifier});
+        });
+        return;
+    }
+    const QPoint pointer = QCursor::pos();
+    Deliver(key, TrayActivation{button, Point{pointer.x(), pointer.y()}, TrayHost::XEmbed});
+}
+
+void TrayIcons::Deliver(const Key& key, const TrayActivation& activation) {
     auto it = icons_.find(key);
     if (it == icons_.end()) return;
     // Held here, since the handler may remove the icon.
     const std::shared_ptr<Icon> icon = it->second;
     if (icon->CallbackMessage == 0) return;
     ++icon->Delivering;
-    const std::optional<QPoint> outer = hostPoint_;
-    hostPoint_ = hostPoint;
-    GuardedCall("icône de la zone de notification", [&] { SendMessage(key.first, icon->CallbackMessage, key.second, button); });
-    hostPoint_ = outer;
+    GuardedCall("icône de la zone de notification",
+                [&] { DeliverTrayActivation(key.first, key.second, icon->CallbackMessage, activation); });
     --icon->Delivering;
 }
 

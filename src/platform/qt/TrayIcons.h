@@ -1,17 +1,23 @@
 // Notification-area icons: one QSystemTrayIcon per (window, id). A press on an icon reaches the
-// owning message window as its callback message, the button in lParam, as the program expects.
+// owning message window as a TrayActivation (DeliverTrayActivation).
 //
 // Qt shows the icons in an XEmbed tray, or on D-Bus as StatusNotifierItems where a
-// StatusNotifierWatcher runs. A press in an XEmbed tray is delivered at once, from the press's
-// own event. A host's D-Bus call (Activate, ContextMenu, SecondaryActivate) is answered first and
-// delivered afterwards from the event loop: the program may open its menu modally, and the host
-// must not wait for the menu to close. While that call is delivered, CursorPos answers the point
-// the host gave, where the program then opens its menu.
+// StatusNotifierWatcher runs (TrayHostKind.h). A press in an XEmbed tray is delivered at once,
+// from the press's own event, with the pointer's position. A host's D-Bus call (Activate,
+// ContextMenu, SecondaryActivate) is answered first and delivered afterwards from the event
+// loop: the program may open its menu modally, and the host must not wait for the menu to close.
+// Qt keeps the point of such a call to itself; the host calls because the user clicked its
+// icon, so the pointer is where the program opens its menu.
+//
+// On a StatusNotifierItem host the icon also exports the program's menu (com.canonical.dbusmenu,
+// through QSystemTrayIcon::setContextMenu): most hosts only ever show an exported menu. Its
+// entries are read again whenever the host opens it, after each command and with each update
+// of the icon, so a check mark follows the program's. In an XEmbed tray no QMenu is set: Qt
+// would open it itself on the right button, over the program's own menu.
 #pragma once
 
 #include <QIcon>
 #include <QImage>
-#include <QPoint>
 #include <QString>
 #include <deque>
 #include <map>
@@ -38,12 +44,15 @@ public:
     // of that name (see NamedTrayIcon.h): the program's own icon, installed in hicolor.
     void NameThemeIcon(const QImage& picture, const QString& themeName);
 
-    // The point a host gave with the call being delivered, if one is.
-    std::optional<QPoint> HostPoint() const { return hostPoint_; }
+    bool SetMenu(HWND window, std::uint32_t id, TrayMenu menu);
+
+    // For tests: take the icons as shown by this kind of host, whatever the session bus says.
+    void AssumeHost(TrayHost host) { assumedHost_ = host; }
 
     // For tests: the icon shown for (window, id), or null; how often a picture was handed to
     // an icon.
     QSystemTrayIcon* Find(HWND window, std::uint32_t id) const;
+    TrayHost Host() const;
     int IconChanges() const { return iconChanges_; }
 
 private:
@@ -52,8 +61,10 @@ private:
 
     void Apply(Icon& icon, const NotifyIconData& data);
     void Show(Icon& icon, const QImage& picture);
-    void Activated(const Key& key, std::intptr_t button);
-    void Deliver(const Key& key, std::intptr_t button, std::optional<QPoint> hostPoint);
+    void Activated(const Key& key, TrayButton button);
+    void Deliver(const Key& key, const TrayActivation& activation);
+    void RefreshMenu(Icon& icon);
+    void Choose(const Key& key, int index);
     static QImage PictureFor(HICON handle);
     QIcon IconFor(const QImage& picture);
 
@@ -68,7 +79,7 @@ private:
     int iconChanges_ = 0;
     QImage themePicture_;
     QString themeName_;
-    std::optional<QPoint> hostPoint_;
+    std::optional<TrayHost> assumedHost_;
 };
 
 }  // namespace platform

@@ -1,0 +1,37 @@
+#include "platform/qt/TrayIconSizes.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+
+namespace platform {
+
+QImage TrayPictureAtSize(const QImage& picture, int size) {
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+    const int side = std::max(source.width(), source.height());
+    if (side == size) return source;
+    QImage out(size, size, QImage::Format_ARGB32);
+    out.fill(Qt::transparent);
+    if (side <= 0) return out;
+    const int factor = size / side;
+    const QImage scaled = factor >= 1
+                              ? source.scaled(source.width() * factor, source.height() * factor, Qt::IgnoreAspectRatio,
+                                              Qt::FastTransformation)
+                              : source.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&out);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage((size - scaled.width()) / 2, (size - scaled.height()) / 2, scaled);
+    return out;
+}
+
+QIcon TrayIconAtPanelSizes(const QImage& picture) {
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(picture));
+    for (int size : kTrayIconSizes) {
+        if (size == std::max(picture.width(), picture.height())) continue;
+        icon.addPixmap(QPixmap::fromImage(TrayPictureAtSize(picture, size)));
+    }
+    return icon;
+}
+
+}  // namespace platform
