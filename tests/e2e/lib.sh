@@ -916,3 +916,41 @@ wait_log_total_change() {
         sleep 0.1
     done
 }
+
+# ---- a private session bus ----------------------------------------------------------------------
+
+# For scenarios that need a session bus of their own (a tray host, a panel): outside it, runs the
+# calling script again inside dbus-run-session and ends with its status; inside it, returns. The
+# bus listens on a socket file, not an abstract socket: the program runs in a network namespace of
+# its own, and abstract sockets do not cross network namespaces. $1 is the scenario's name, $2 the
+# tools found missing by the caller: then the scenario reports SKIP.
+rerun_on_private_bus() {
+    local name="$1" missing="$2" busdir
+    [ -n "${E2E_ON_PRIVATE_BUS:-}" ] && return 0
+    if [ -n "$missing" ]; then
+        echo "== $name"
+        echo "  SKIP: missing:$missing (scripts/install-deps installs them)"
+        echo "SKIP $name"
+        exit 77
+    fi
+    busdir="$(mktemp -d /tmp/lignoscope-e2e-bus.XXXXXX)"
+    trap 'rm -rf "$busdir"' EXIT
+    trap 'exit 143' TERM INT HUP
+    cat >"$busdir/session.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$busdir</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+    E2E_ON_PRIVATE_BUS=1 dbus-run-session --config-file="$busdir/session.conf" -- bash "$0" \
+        2> >(grep -v 'Failed to set fd limit' >&2)
+    exit $?
+}

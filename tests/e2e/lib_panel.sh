@@ -12,42 +12,15 @@ XFCONFD_PID=""
 PANEL_WIN=""
 XFCONFD="/usr/lib/$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)/xfce4/xfconf/xfconfd"
 
-# Outside the private bus: run the scenario again inside dbus-run-session, on a bus that listens
-# on a socket file (the program runs in a network namespace of its own, and abstract sockets do
-# not cross network namespaces). Skips when the tools are missing.
+# Runs the scenario on a private session bus (lib.sh's rerun_on_private_bus); skips when the
+# tools are missing.
 panel_run_on_private_bus() {
-    local name="$1" missing="" tool busdir
-    [ -n "${E2E_PANEL_ON_PRIVATE_BUS:-}" ] && return 0
+    local missing="" tool
     for tool in dbus-run-session dbus-daemon gdbus xfce4-panel; do
         command -v "$tool" >/dev/null || missing="$missing $tool"
     done
     [ -x "$XFCONFD" ] || missing="$missing xfconfd"
-    if [ -n "$missing" ]; then
-        echo "== $name"
-        echo "  SKIP: missing:$missing (scripts/install-deps installs them)"
-        echo "SKIP $name"
-        exit 77
-    fi
-    busdir="$(mktemp -d /tmp/lignoscope-e2e-bus.XXXXXX)"
-    trap 'rm -rf "$busdir"' EXIT
-    trap 'exit 143' TERM INT HUP
-    cat >"$busdir/session.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$busdir</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
-    E2E_PANEL_ON_PRIVATE_BUS=1 dbus-run-session --config-file="$busdir/session.conf" -- bash "$0" \
-        2> >(grep -v 'Failed to set fd limit' >&2)
-    exit $?
+    rerun_on_private_bus "$1" "$missing"
 }
 
 # Polls until the shell command $2 succeeds, for up to $1 seconds (stretched); its status.

@@ -11,41 +11,15 @@ SNI_THEME_NAME="io.github.lignoscope.Lignoscope"
 SNI_ITEM_PATH="/StatusNotifierItem"
 SNI_ITEM_IFACE="org.kde.StatusNotifierItem"
 
-# Outside the private bus: check the tools, then run this script again inside dbus-run-session.
-# The bus listens on a socket file, not an abstract socket: the program runs in a network
-# namespace of its own, and abstract sockets do not cross network namespaces.
-if [ -z "${E2E_SNI_ON_PRIVATE_BUS:-}" ]; then
+# Outside the private bus: check the tools, then run this script again on a private bus.
+if [ -z "${E2E_ON_PRIVATE_BUS:-}" ]; then
     missing=""
     for tool in dbus-run-session dbus-daemon gdbus; do
         command -v "$tool" >/dev/null || missing="$missing $tool"
     done
     /usr/bin/python3 -c 'import dbus, dbus.mainloop.glib; from gi.repository import GLib' 2>/dev/null ||
         missing="$missing python3-dbus/python3-gi"
-    if [ -n "$missing" ]; then
-        echo "== tray-sni"
-        echo "  SKIP: missing:$missing (scripts/install-deps installs them)"
-        echo "SKIP tray-sni"
-        exit 77
-    fi
-    busdir="$(mktemp -d /tmp/lignoscope-e2e-bus.XXXXXX)"
-    trap 'rm -rf "$busdir"' EXIT
-    trap 'exit 143' TERM INT HUP
-    cat >"$busdir/session.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$busdir</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
-    E2E_SNI_ON_PRIVATE_BUS=1 dbus-run-session --config-file="$busdir/session.conf" -- bash "$0" 2> >(grep -v 'Failed to set fd limit' >&2)
-    exit $?
+    rerun_on_private_bus tray-sni "$missing"
 fi
 
 e2e_begin tray-sni
