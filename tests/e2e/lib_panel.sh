@@ -23,6 +23,19 @@ panel_run_on_private_bus() {
     rerun_on_private_bus "$1" "$missing"
 }
 
+# A seeded log, a screen with xfce4-panel at icon size 24 (panel size 32), and the program on the
+# panel's session bus, so that its icon is a StatusNotifierItem there; returns once the panel
+# shows the item, ends the scenario if it never does.
+start_app_in_panel() {
+    seed_log "01/02/2003 04:05:06" 1234
+    start_display 1024x600x24
+    start_xfce_panel 24 32
+    APP_EXTRA_ENV=(DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
+    start_app
+    park_mouse
+    wait_panel_item || fatal "the program's item did not show in the panel: $(watcher_items)"
+}
+
 # Polls until the shell command $2 succeeds, for up to $1 seconds (stretched); its status.
 panel_wait() {
     local limit="$1" start

@@ -9,13 +9,7 @@ source "$(dirname "$0")/lib_panel.sh"
 panel_run_on_private_bus panel-sizes
 
 e2e_begin panel-sizes
-seed_log "01/02/2003 04:05:06" 1234
-start_display 1024x600x24
-start_xfce_panel 24 32
-APP_EXTRA_ENV=(DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
-start_app
-park_mouse
-wait_panel_item || fatal "the program's item did not show in the panel: $(watcher_items)"
+start_app_in_panel
 
 # The icon as drawn: the plugin's area cut down to what differs from the panel's background,
 # into $WORK/drawn-$1.png; sets DRAWN_W DRAWN_H.

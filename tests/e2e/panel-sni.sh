@@ -9,13 +9,7 @@ panel_run_on_private_bus panel-sni
 
 e2e_begin panel-sni
 try_netns
-seed_log "01/02/2003 04:05:06" 1234
-start_display 1024x600x24
-start_xfce_panel 24 32
-APP_EXTRA_ENV=(DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
-start_app
-park_mouse
-wait_panel_item || fatal "the program's item did not show in the panel: $(watcher_items)"
+start_app_in_panel
 ok "the item is in the panel (${PLUGIN_W}x$PLUGIN_H at $PLUGIN_X,$PLUGIN_Y)"
 shot panel
 
