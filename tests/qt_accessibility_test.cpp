@@ -254,7 +254,14 @@ std::vector<MenuEntry> ProgramMenu(bool hidden) {
             {"&A propos de ...", false, false, true, false}};
 }
 
-TEST(QtPopupMenuAccessibility, IsAPopupMenuOfItemsNamedByTheirCaptions) {
+// The program installs the factory when its window system starts; each test here may run alone,
+// in a process where no window system was made.
+class QtPopupMenuAccessibility : public ::testing::Test {
+protected:
+    void SetUp() override { InstallAccessibleFactory(); }
+};
+
+TEST_F(QtPopupMenuAccessibility, IsAPopupMenuOfItemsNamedByTheirCaptions) {
     PopupMenuWidget menu(ProgramMenu(true));
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&menu);
     ASSERT_NE(iface, nullptr);
@@ -284,7 +291,7 @@ TEST(QtPopupMenuAccessibility, IsAPopupMenuOfItemsNamedByTheirCaptions) {
     EXPECT_FALSE(unchecked->state().checked);
 }
 
-TEST(QtPopupMenuAccessibility, PressChoosesTheItemAsAClickWouldAndTheHighlightIsTheFocus) {
+TEST_F(QtPopupMenuAccessibility, PressChoosesTheItemAsAClickWouldAndTheHighlightIsTheFocus) {
     for (int entry = 0; entry < 4; ++entry) {
         PopupMenuWidget menu(ProgramMenu(false));
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&menu);
