@@ -40,7 +40,7 @@ stray="$(cd "$stage" && find . -type f | grep -v "^\.$prefix/")"
 program="$stage$prefix/bin/lignoscope"
 if [ -x "$program" ]; then
     cmp -s "$program" "$build/lignoscope" || fail "the installed program is not the built one"
-    out="$(env -u DISPLAY -u WAYLAND_DISPLAY "$program" 2>&1)"
+    out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XAUTHORITY timeout 60 "$program" 2>&1)"
     status=$?
     [ "$status" -eq 1 ] && [ -n "$out" ] || fail "the installed program without X: status $status, output '$out'"
 else
