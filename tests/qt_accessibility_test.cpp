@@ -6,8 +6,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
@@ -19,6 +17,7 @@
 #include "platform/qt/FormWindow.h"
 #include "platform/qt/PopupMenuWidget.h"
 #include "platform/qt/QtWindowSystem.h"
+#include "qt_event_loop.h"
 
 namespace platform {
 namespace {
@@ -49,20 +48,6 @@ struct DescribingClient : IWindowClient {
     void WindowMaximizeRequested() override {}
     void WindowSystemEnding() override {}
 };
-
-template <typename Done>
-bool RunEventsUntil(Done done) {
-    constexpr int kHangGuardMs = 60'000;  // a hang guard only
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() > kHangGuardMs) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 // The skin as the program shows it: a screen-wide form with a mask over its top-left corner,
 // hanging 48 pixels above the screen.

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -38,30 +37,11 @@
 #include "platform/qt/MessageBoxDialog.h"
 #include "platform/qt/PopupMenuWidget.h"
 #include "platform/qt/QtWindowSystem.h"
+#include "qt_event_loop.h"
 #include "rtl/SysUtils.h"
 
 namespace platform {
 namespace {
-
-void RunEventsFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Runs events until `done` holds; false if it never does. The limit only guards against a hang:
-// a loaded machine may take many times the usual time, and a test must not fail for that.
-template <typename Done>
-bool RunEventsUntil(Done done) {
-    constexpr int kHangGuardMs = 60'000;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() > kHangGuardMs) return false;
-        RunEventsFor(10);
-    }
-    return true;
-}
 
 // Runs events until a timer of `intervalMs` started now has ticked `ticks` times. A timer of the
 // same interval started earlier would have ticked by then too, however slow the machine: a

@@ -6,8 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -20,23 +18,10 @@
 #include "platform/Shell.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/TrayIconSizes.h"
+#include "qt_event_loop.h"
 
 namespace platform {
 namespace {
-
-// Runs events until `done` holds; false if it never does (a hang guard, not a time limit).
-template <typename Done>
-bool RunEventsUntil(Done done) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!done()) {
-        if (elapsed.elapsed() > 60'000) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 // Runs what is queued now: a zero timer queued after it has run once they all have.
 void RunQueued() {
