@@ -1,5 +1,6 @@
 #include "platform/Shell.h"
 
+#include <QScopedValueRollback>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -25,13 +26,7 @@ std::intptr_t MouseMessage(TrayButton button) {
 void DeliverTrayActivation(HWND window, std::uint32_t id, std::uint32_t callbackMessage,
                            const TrayActivation& activation) {
     // Nested deliveries (a press while the menu of an earlier one is open) each see their own.
-    const std::optional<Point> outer = trayPressPoint;
-    trayPressPoint = activation.At;
-    struct Restore {
-        std::optional<Point>& point;
-        std::optional<Point> value;
-        ~Restore() { point = value; }
-    } restore{trayPressPoint, outer};
+    const QScopedValueRollback<std::optional<Point>> during(trayPressPoint, activation.At);
     SendMessage(window, callbackMessage, id, MouseMessage(activation.Button));
 }
 
