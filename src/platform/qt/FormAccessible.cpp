@@ -10,6 +10,12 @@
 namespace platform {
 namespace {
 
+// The described control `id` in `form`, or null.
+const AccessibleItem* FindItem(const AccessibleForm& form, std::uintptr_t id) {
+    auto it = std::find_if(form.Items.begin(), form.Items.end(), [id](const AccessibleItem& i) { return i.Id == id; });
+    return it != form.Items.end() ? &*it : nullptr;
+}
+
 QAccessible::Role QtRole(AccessibleRole role) {
     switch (role) {
         case AccessibleRole::StaticText: return QAccessible::StaticText;
@@ -125,12 +131,7 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    const AccessibleItem* Item() const {
-        if (window_ == nullptr) return nullptr;
-        const std::vector<AccessibleItem>& items = window_->Accessible().Items;
-        auto it = std::find_if(items.begin(), items.end(), [this](const AccessibleItem& i) { return i.Id == id_; });
-        return it != items.end() ? &*it : nullptr;
-    }
+    const AccessibleItem* Item() const { return window_ != nullptr ? FindItem(window_->Accessible(), id_) : nullptr; }
     QVariant Number(int AccessibleItem::*field) const {
         const AccessibleItem* item = Item();
         return item != nullptr ? QVariant(item->*field) : QVariant();
@@ -198,8 +199,7 @@ QAccessibleInterface* FormAccessible::ChildFor(std::uintptr_t id) const {
         if (QAccessibleInterface* known = QAccessible::accessibleInterface(it->second)) return known;
         children_.erase(it);  // Qt's cache let it go
     }
-    const std::vector<AccessibleItem>& items = Window()->Accessible().Items;
-    if (std::none_of(items.begin(), items.end(), [id](const AccessibleItem& i) { return i.Id == id; })) return nullptr;
+    if (FindItem(Window()->Accessible(), id) == nullptr) return nullptr;
     // Qt's cache owns the interface from here; it goes when the control does (Forget) or
     // with the window's interface.
     auto* made = new FormItemAccessible(Window(), id);
@@ -213,13 +213,6 @@ void FormAccessible::Forget(std::uintptr_t id) {
     QAccessible::deleteAccessibleInterface(it->second);
     children_.erase(it);
 }
-
-namespace {
-const AccessibleItem* FindItem(const AccessibleForm& form, std::uintptr_t id) {
-    auto it = std::find_if(form.Items.begin(), form.Items.end(), [id](const AccessibleItem& i) { return i.Id == id; });
-    return it != form.Items.end() ? &*it : nullptr;
-}
-}  // namespace
 
 std::vector<std::unique_ptr<QAccessibleEvent>> FormAccessible::ChangeEvents(const AccessibleForm& before,
                                                                             const AccessibleForm& after) const {
