@@ -42,6 +42,17 @@ protected:
     void Callback(std::intptr_t mouse) {
         platform::SendMessage(icon->DonneesIcone().hWnd, WM_ICONE_NOTIFICATION, 1, mouse);
     }
+    // A popup menu of the form with an item per caption, assigned to the icon as its MenuPop.
+    TPopupMenu* AssignMenu(std::initializer_list<const char*> captions) {
+        auto* menu = new TPopupMenu(form);
+        for (const char* caption : captions) {
+            auto* item = new TMenuItem(form);
+            item->Caption = caption;
+            menu->Items.push_back(item);
+        }
+        icon->SetMenuPop(menu);
+        return menu;
+    }
 };
 
 TEST_F(PiconeTest, LoadedAddsTheIconWithTheApplicationIconAndTip) {
@@ -110,11 +121,7 @@ TEST_F(PiconeTest, EveryGrandeIconeVisibleAssignmentActs) {
 
 TEST_F(PiconeTest, ButtonsOnTheIcon) {
     NewIcon();
-    auto* menu = new TPopupMenu(form);
-    auto* item = new TMenuItem(form);
-    item->Caption = "Masquer";
-    menu->Items.push_back(item);
-    icon->SetMenuPop(menu);
+    AssignMenu({"Masquer"});
     windows.Cursor = {300, 12};
     Callback(WM_RBUTTONDOWN);
     ASSERT_EQ(windows.Menus.size(), 1u);
@@ -141,11 +148,7 @@ TEST_F(PiconeTest, TypedTrayPressesBecomeTheCallbackMessage) {
     using platform::TrayButton;
     using platform::TrayHost;
     NewIcon();
-    auto* menu = new TPopupMenu(form);
-    auto* item = new TMenuItem(form);
-    item->Caption = "Masquer";
-    menu->Items.push_back(item);
-    icon->SetMenuPop(menu);
+    AssignMenu({"Masquer"});
     windows.Cursor = {300, 12};
     struct Case {
         TrayActivation Press;
@@ -180,20 +183,15 @@ TEST_F(PiconeTest, TypedTrayPressesBecomeTheCallbackMessage) {
 // reads them, and choosing one runs its handler; the icon's removal takes its menu along.
 TEST_F(PiconeTest, TheIconExportsMenuPopWithItsCurrentStateAndHandlers) {
     NewIcon();
-    auto* menu = new TPopupMenu(form);
+    EXPECT_TRUE(windows.TrayMenuEntries(1).empty()) << "no MenuPop yet";
+    TPopupMenu* menu = AssignMenu({"Masquer", "Quitter"});
     std::vector<std::string> clicked;
-    for (const char* caption : {"Masquer", "Quitter"}) {
-        auto* item = new TMenuItem(form);
-        item->Caption = caption;
+    for (TMenuItem* item : menu->Items)
         item->OnClick = [&clicked, item](TObject*) {
             clicked.push_back(item->Caption);
             item->Checked = !item->Checked;
         };
-        menu->Items.push_back(item);
-    }
     menu->Items[1]->Break = TMenuBreak::mbBarBreak;
-    EXPECT_TRUE(windows.TrayMenuEntries(1).empty()) << "no MenuPop yet";
-    icon->SetMenuPop(menu);
     auto captions = [&] {
         std::vector<std::string> out;
         for (const auto& e : windows.TrayMenuEntries(1)) out.push_back(e.Caption + (e.Checked ? " [x]" : ""));
