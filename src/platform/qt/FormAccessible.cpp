@@ -225,13 +225,14 @@ std::vector<std::unique_ptr<QAccessibleEvent>> FormAccessible::ChangeEvents(cons
     if (gone) events.push_back(std::make_unique<QAccessibleEvent>(self, QAccessible::ObjectReorder));
     for (const AccessibleItem& now : after.Items) {
         const AccessibleItem* was = FindItem(before, now.Id);
+        // Most changes are a value or a place, read when asked: no interface is needed for them.
+        if (was != nullptr && was->Name == now.Name) continue;
         QAccessibleInterface* child = ChildFor(now.Id);
         if (child == nullptr) continue;
         if (was == nullptr) {
             events.push_back(std::make_unique<QAccessibleEvent>(child, QAccessible::ObjectCreated));
             continue;
         }
-        if (was->Name == now.Name) continue;
         // What a QLabel sends when its text changes: the name, and the text.
         events.push_back(std::make_unique<QAccessibleEvent>(child, QAccessible::NameChanged));
         if (now.Role == AccessibleRole::StaticText)
