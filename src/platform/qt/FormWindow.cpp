@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <utility>
 
 #include "platform/qt/FormAccessible.h"
 #include "platform/qt/GuardedCall.h"
@@ -242,7 +243,8 @@ void FormWindow::AccessibleChanged() {
     // Qt's bridge is active only once an assistive technology has asked: until then a change
     // costs this test alone.
     if (!QAccessible::isActive()) return;
-    const AccessibleForm before = accessible_;
+    // Accessible() replaces the stale description: taken, not copied.
+    const AccessibleForm before = std::move(accessible_);
     NotifyAccessibleChanges(this, before, Accessible());
 }
 
