@@ -87,7 +87,7 @@ private:
     // the form's coordinates, like Screen.Width, are the primary monitor's.
     static QPoint ScreenOrigin();
     // The native window's geometry on the X screen.
-    QRect NativeGeometry() const { return box_.translated(bounds_.topLeft() + ScreenOrigin()); }
+    QRect NativeGeometry() const { return ScreenRect(box_); }
     // Recomputes the box from the mask and the form's size; reshapes the window and keeps the
     // pixels it already holds.
     void UpdateBox();
