@@ -27,13 +27,12 @@
 //   committed <total>   that total is in the file
 // Exit status 2 when the program reports an error (the log could not be read or written), 4
 // when another copy already counts in the directory.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "app/Unit1.h"
