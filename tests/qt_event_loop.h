@@ -1,6 +1,8 @@
 // Running Qt's event loop in tests until something has happened, never for a fixed time.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -21,6 +23,13 @@ bool RunEventsUntil(Done done) {
         loop.exec();
     }
     return true;
+}
+
+// Runs what is queued now: a zero timer queued after it has run once they all have.
+inline void RunQueued() {
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    ASSERT_TRUE(RunEventsUntil([&] { return ran; }));
 }
 
 }  // namespace platform

@@ -23,13 +23,6 @@
 namespace platform {
 namespace {
 
-// Runs what is queued now: a zero timer queued after it has run once they all have.
-void RunQueued() {
-    bool ran = false;
-    QTimer::singleShot(0, [&] { ran = true; });
-    ASSERT_TRUE(RunEventsUntil([&] { return ran; }));
-}
-
 // The icon's window: records each callback with the cursor the program would read meanwhile.
 struct IconWindow {
     struct Got {
