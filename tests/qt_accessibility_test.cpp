@@ -150,6 +150,12 @@ TEST_F(QtFormAccessibility, PressReachesTheFormFromTheMessageLoopOnly) {
     window->AccessibleChanged();
     form->childCount();  // the window asks the form again
     EXPECT_FALSE(pointer->isValid());
+
+    // A window destroyed before a press is delivered: the form hears nothing.
+    window->PressAccessible(kThroughput);
+    windows.DestroyFormWindow(handle);
+    RunQueued();
+    EXPECT_EQ(client.Presses, std::vector<std::uintptr_t>{kPointer});
 }
 
 TEST_F(QtFormAccessibility, TheFormIsAskedAgainOnlyAfterItSaysItChanged) {

@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QScreen>
 #include <utility>
 
@@ -249,13 +248,9 @@ void FormWindow::AccessibleChanged() {
 }
 
 void FormWindow::PressAccessible(std::uintptr_t id) {
-    QPointer<FormWindow> guard(this);
+    // Queued to the window itself: a window destroyed meanwhile gets nothing.
     QMetaObject::invokeMethod(
-        this,
-        [guard, id] {
-            if (guard == nullptr) return;
-            guard->CallClient("action d'accessibilité", [&] { guard->client_->WindowAccessiblePress(id); });
-        },
+        this, [this, id] { CallClient("action d'accessibilité", [&] { client_->WindowAccessiblePress(id); }); },
         Qt::QueuedConnection);
 }
 
