@@ -16,9 +16,11 @@ start_tray
 start_app
 park_mouse
 
-# The skin's children as the probe prints them: "x y w h<TAB>role<TAB>name<TAB>text".
+total_pattern='^[0-9]+h[0-9]+m[0-9]+s, depuis 01/02/2003 04:05:06$'
+# The skin's children as the probe prints them: "x y w h<TAB>role<TAB>name<TAB>text", once the
+# monitor's first tick has written the total line (before it, the line reads "?").
 read_skin() {
-    SKIN="$(atspi skin "$(stretched 5)")" || fatal "the skin's controls are not in the AT-SPI tree ($(tail -n 3 "$WORK/atspi.log" | tr '\n' ' '))"
+    SKIN="$(atspi skin "$(stretched 5)" "$total_pattern")" || fatal "the skin's controls are not in the AT-SPI tree ($(tail -n 3 "$WORK/atspi.log" | tr '\n' ' '))"
     printf '%s\n' "$SKIN" >>"$WORK/skin.txt"
 }
 # The name of the label whose name matches the extended pattern $1.
@@ -34,7 +36,6 @@ throughput_line() {
 }
 
 read_skin
-total_pattern='^[0-9]+h[0-9]+m[0-9]+s, depuis 01/02/2003 04:05:06$'
 total="$(label_named "$total_pattern")"
 [ -n "$total" ] && ok "the total line reads \"$total\"" || fail "no label with the total line among: $(cut -f2,3 <<<"$SKIN" | tr '\n' ';')"
 line="$(throughput_line)"

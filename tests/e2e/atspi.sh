@@ -21,7 +21,7 @@ require_atspi() {
 # network namespace, where abstract sockets are not shared), then the accessibility bus.
 # Sets DBUS_SESSION_BUS_ADDRESS and passes it and the switch for Qt's bridge to the program.
 start_atspi() {
-    local fd pid address i
+    local fd pid address
     exec {fd}< <(exec dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/session-bus" \
         --print-address=1 2>"$WORK/dbus.log")
     pid=$!
@@ -31,12 +31,10 @@ start_atspi() {
     export DBUS_SESSION_BUS_ADDRESS="$address"
     /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$WORK/at-spi-bus.log" 2>&1 &
     E2E_EXTRA_PIDS+=("$!")
-    # The launcher answers on the session bus once the accessibility bus runs.
-    for i in $(seq 1 $((50 * E2E_SLACK))); do
-        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-            >"$WORK/a11y-address.txt" 2>/dev/null && grep -q unix: "$WORK/a11y-address.txt" && break
-        sleep 0.1
-    done
+    # The launcher takes its name on the session bus, then answers with the accessibility bus.
+    gdbus wait --session --timeout "$(stretched 5)" org.a11y.Bus &&
+        dbus-send --session --print-reply --reply-timeout="$(stretched 5000)" --dest=org.a11y.Bus /org/a11y/bus \
+            org.a11y.Bus.GetAddress >"$WORK/a11y-address.txt" 2>/dev/null
     grep -q unix: "$WORK/a11y-address.txt" 2>/dev/null || fatal "the accessibility bus did not start (see $WORK/at-spi-bus.log)"
     log "accessibility bus: $(sed -n 's/.*string "\(.*\)"/\1/p' "$WORK/a11y-address.txt")"
     APP_EXTRA_ENV+=("DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)

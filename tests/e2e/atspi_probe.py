@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Reads the program through AT-SPI, as a screen reader does (pyatspi, what Orca uses).
 
-    atspi_probe.py skin LIMIT             the skin window's children, one a line:
-                                          "x y w h<TAB>role<TAB>name<TAB>text"
+    atspi_probe.py skin LIMIT [REGEX]     the skin window's children, one a line:
+                                          "x y w h<TAB>role<TAB>name<TAB>text", once one of its
+                                          labels has a name matching REGEX if given
     atspi_probe.py name-change REGEX LIMIT  prints "ready" once it listens, then waits for a
                                           name-change event from the label of the program whose
                                           name matched REGEX; prints the old and the new name
@@ -22,7 +23,6 @@ hang. Exits 1 when the thing waited for never came, 2 when the program is not in
 """
 import re
 import sys
-import time
 
 import pyatspi
 from gi.repository import GLib
@@ -72,15 +72,45 @@ def skin_window():
     return None
 
 
-def until(limit, find, poll=0.1):
-    """Asks `find` until it answers something other than None: used only for what AT-SPI sends
-    no event for (a window appearing in another process's tree), with a hang guard."""
-    end = time.monotonic() + limit
-    while True:
-        found = find()
-        if found is not None or time.monotonic() > end:
-            return found
-        time.sleep(poll)
+def listen(kinds, on_event, limit, ready=False):
+    """Runs the main loop with `on_event` listening to the AT-SPI events `kinds` until
+    `on_event` answers True or `limit` seconds have passed, a hang guard. With `ready`,
+    prints "ready" once it listens, for a caller that then acts."""
+    loop = GLib.MainLoop()
+
+    def guarded(event):
+        try:
+            if on_event(event):
+                loop.quit()
+        except Exception:  # an object gone meanwhile
+            pass
+
+    for kind in kinds:
+        pyatspi.Registry.registerEventListener(guarded, kind)
+    if ready:
+        print("ready", flush=True)
+    GLib.timeout_add(int(limit * 1000), loop.quit)
+    loop.run()
+    for kind in kinds:
+        pyatspi.Registry.deregisterEventListener(guarded, kind)
+
+
+# What changes in the tree when an application registers, a window or a dialog shows, or a
+# control is added: the moments at which something looked for may have come.
+TREE_EVENTS = ["object:children-changed", "window:create", "window:activate",
+               "object:state-changed:showing", "object:property-change:accessible-name", "focus:"]
+
+
+def until(limit, find):
+    """`find`'s answer once it is something other than None: asked now, then again at each
+    change of the tree, for up to `limit` seconds."""
+    found = [find()]
+    if found[0] is None:
+        def on_event(_event):
+            found[0] = find()
+            return found[0] is not None
+        listen(TREE_EVENTS, on_event, limit)
+    return found[0]
 
 
 def extents(obj):
@@ -88,10 +118,19 @@ def extents(obj):
     return "%d %d %d %d" % (e.x, e.y, e.width, e.height)
 
 
-def cmd_skin(limit):
-    w = until(limit, skin_window)
+def cmd_skin(limit, pattern=None):
+    regex = re.compile(pattern or "")
+
+    def labelled_skin():
+        w = skin_window()
+        if w is not None and any(role(c) == "label" and regex.search(c.name) for c in children(w)):
+            return w
+        return None
+
+    w = until(limit, labelled_skin)
     if w is None:
-        print("no skin window with controls in the tree of %s" % APP, file=sys.stderr)
+        print("no skin window with controls in the tree of %s%s" % (
+            APP, " and a label matching %r" % pattern if pattern else ""), file=sys.stderr)
         dump()
         return 1
     for c in children(w):
@@ -111,21 +150,14 @@ def cmd_name_change(pattern, limit):
     target = watched[0]
     before = target.name
     seen = {}
-    loop = GLib.MainLoop()
 
     def on_event(event):
-        try:
-            if event.source == target and event.source.name != before:
-                seen["name"] = event.source.name
-                loop.quit()
-        except Exception:  # an object gone meanwhile
-            pass
+        if event.source == target and event.source.name != before:
+            seen["name"] = event.source.name
+            return True
+        return False
 
-    pyatspi.Registry.registerEventListener(on_event, "object:property-change:accessible-name")
-    print("ready", flush=True)
-    GLib.timeout_add(int(limit * 1000), loop.quit)
-    loop.run()
-    pyatspi.Registry.deregisterEventListener(on_event, "object:property-change:accessible-name")
+    listen(["object:property-change:accessible-name"], on_event, limit, ready=True)
     if "name" not in seen:
         print("no name change from the label %r" % before, file=sys.stderr)
         return 1
@@ -164,27 +196,15 @@ def menu_of(obj):
 
 def cmd_menu(limit, press_name=None):
     found = {}
-    loop = GLib.MainLoop()
-    kinds = ["focus:", "object:state-changed:focused", "object:state-changed:showing"]
 
     def on_event(event):
-        try:
-            if event.host_application.name != APP:
-                return
-            m = menu_of(event.source)
-            if m is not None:
-                found["menu"] = m
-                loop.quit()
-        except Exception:  # an object gone meanwhile
-            pass
+        if event.host_application.name != APP:
+            return False
+        found["menu"] = menu_of(event.source)
+        return found["menu"] is not None
 
-    for kind in kinds:
-        pyatspi.Registry.registerEventListener(on_event, kind)
-    print("ready", flush=True)
-    GLib.timeout_add(int(limit * 1000), loop.quit)
-    loop.run()
-    for kind in kinds:
-        pyatspi.Registry.deregisterEventListener(on_event, kind)
+    listen(["focus:", "object:state-changed:focused", "object:state-changed:showing"], on_event, limit,
+           ready=True)
     m = found.get("menu")
     if m is None:
         print("no popup menu of %s took the focus" % APP, file=sys.stderr)
@@ -258,7 +278,7 @@ def dump(obj=None, depth=0):
 def main(argv):
     cmd, args = argv[1], argv[2:]
     if cmd == "skin":
-        return cmd_skin(float(args[0]))
+        return cmd_skin(float(args[0]), args[1] if len(args) > 1 else None)
     if cmd == "name-change":
         return cmd_name_change(args[0], float(args[1]))
     if cmd == "press-skin":

@@ -72,10 +72,6 @@ E2E_SLACK="${E2E_SLACK:-10}"
 past() { awk -v e="$(elapsed_since "$1")" -v l="$2" -v k="$E2E_SLACK" 'BEGIN { exit !(e > l * k) }'; }
 # $1 seconds, stretched.
 stretched() { awk -v l="$1" -v k="$E2E_SLACK" 'BEGIN { print l * k }'; }
-# The seconds left of a limit of $2 seconds (stretched) started at $1; fails when none are left.
-time_left() {
-    awk -v e="$(elapsed_since "$1")" -v l="$2" -v k="$E2E_SLACK" 'BEGIN { r = l * k - e; if (r <= 0) exit 1; printf "%.2f", r }'
-}
 
 # Builds the X helper tests/e2e/$1.c into $WORK once; the arguments after the name are its
 # libraries (libx11-dev, libxdamage-dev).
@@ -87,6 +83,8 @@ build_helper() {
         fatal "the helper $name does not build: $(head -n 3 "$WORK/cc-$name.log")"
 }
 
+source "$E2E_DIR/../../scripts/lib/events.sh"
+
 # Runs the check given after the window and the limit now, and again each time the window is
 # drawn or moved (x_events, on EVENTS_DISPLAY if set), until it succeeds, for up to $2 seconds
 # (stretched); its status. With --quiet the check counts only if nothing was drawn while it ran:
@@ -94,22 +92,53 @@ build_helper() {
 wait_window_event() {
     local quiet=0
     [ "$1" = --quiet ] && { quiet=1; shift; }
-    local win="$1" limit="$2" start fd pid line left status=1
+    local win="$1" limit="$2" deadline fd pid line left status=1
     shift 2
     build_helper x_events -lX11 -lXdamage
-    start="$(now)"
+    deadline="$(deadline_in "$(stretched "$limit")")"
     exec {fd}< <(DISPLAY="${EVENTS_DISPLAY:-$DISPLAY}" exec "$WORK/x_events" "$win" 2>>"$WORK/x_events.log")
     pid=$!
-    if left="$(time_left "$start" "$limit")" && read -r -t "$left" line <&"$fd" && [ "$line" = ready ]; then
-        while :; do
-            # Events that came while the check ran are one change for the next check.
-            while read -r -t 0 <&"$fd" && read -r line <&"$fd"; do :; done
-            if "$@" && { [ "$quiet" = 0 ] || ! read -r -t 0 <&"$fd"; }; then
-                status=0
-                break
-            fi
-            left="$(time_left "$start" "$limit")" && read -r -t "$left" line <&"$fd" || break
-        done
+    if left="$(seconds_until "$deadline")" && read -r -t "$left" line <&"$fd" && [ "$line" = ready ]; then
+        check_at_each_event "$fd" "$deadline" "$quiet" "$@" && status=0
+    fi
+    kill "$pid" 2>/dev/null
+    exec {fd}<&-
+    return "$status"
+}
+
+# The same for anything drawn or moved anywhere on the screen: the root window's damage covers
+# every window on it.
+wait_screen_event() {
+    wait_window_event "$(xwininfo -root 2>/dev/null | awk '/Window id:/ { print $4 }')" "$@"
+}
+
+# Waits until the window $1 is destroyed, for up to $2 seconds (stretched): x_events ends when
+# it is, or at once when it is already gone.
+wait_window_gone() {
+    local win="$1" deadline fd pid line left
+    build_helper x_events -lX11 -lXdamage
+    deadline="$(deadline_in "$(stretched "$2")")"
+    exec {fd}< <(DISPLAY="${EVENTS_DISPLAY:-$DISPLAY}" exec "$WORK/x_events" "$win" 2>>"$WORK/x_events.log")
+    pid=$!
+    while left="$(seconds_until "$deadline")" && read -r -t "$left" line <&"$fd"; do :; done
+    kill "$pid" 2>/dev/null
+    exec {fd}<&-
+    ! xwininfo -id "$win" >/dev/null 2>&1
+}
+
+# Runs the check given after the name and the limit now, and again at each signal from the
+# owner of the D-Bus name $1 on the session bus (and when the name gets or loses its owner),
+# until it succeeds, for up to $2 seconds (stretched); its status.
+wait_dbus_event() {
+    local name="$1" limit="$2" deadline fd pid line left status=1
+    shift 2
+    deadline="$(deadline_in "$(stretched "$limit")")"
+    exec {fd}< <(exec stdbuf -oL gdbus monitor --session --dest "$name" 2>>"$WORK/gdbus-monitor.log")
+    pid=$!
+    # Its second line, whether the name has an owner, comes once its match rule is in place.
+    if left="$(seconds_until "$deadline")" && read -r -t "$left" line <&"$fd" &&
+        left="$(seconds_until "$deadline")" && read -r -t "$left" line <&"$fd"; then
+        check_at_each_event "$fd" "$deadline" 0 "$@" && status=0
     fi
     kill "$pid" 2>/dev/null
     exec {fd}<&-
@@ -531,13 +560,8 @@ wait_tray_icon() {
 # Waits until the program's icon has left trayer's panel (up to 3 seconds, stretched): the X
 # server takes a client's windows away once it has seen the client go, a moment after it ended.
 wait_tray_icon_gone() {
-    local start
-    start="$(now)"
-    while find_tray_icon; do
-        past "$start" 3 && return 1
-        sleep 0.1
-    done
-    return 0
+    find_tray_icon || return 0
+    wait_window_gone "$TRAY_WIN" 3
 }
 
 # Viewable top-level windows of the program other than the main window and the tray icon, one

@@ -36,31 +36,15 @@ start_app_in_panel() {
     wait_panel_item || fatal "the program's item did not show in the panel: $(watcher_items)"
 }
 
-# Polls until the shell command $2 succeeds, for up to $1 seconds (stretched); its status.
-panel_wait() {
-    local limit="$1" start
-    shift
-    start="$(now)"
-    until eval "$1"; do
-        past "$start" "$limit" && return 1
-        sleep 0.1
-    done
-}
-
-name_has_owner() {
-    gdbus call --session --timeout 5 --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-        --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
-}
-
 host_registered() {
-    gdbus call --session --timeout 5 --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+    gdbus call --session --timeout "$(stretched 5)" --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
         --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher IsStatusNotifierHostRegistered \
         2>/dev/null | grep -q true
 }
 
 # The items registered with the panel's watcher, as gdbus prints them.
 watcher_items() {
-    gdbus call --session --timeout 5 --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+    gdbus call --session --timeout "$(stretched 5)" --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
         --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems 2>&1
 }
 
@@ -104,22 +88,22 @@ EOF
         "${env[@]}" "$XFCONFD" >"$WORK/xfconfd.log" 2>&1 &
         XFCONFD_PID=$!
         E2E_EXTRA_PIDS+=("$XFCONFD_PID")
-        panel_wait 20 'name_has_owner org.xfce.Xfconf' || fatal "xfconfd did not start (see $WORK/xfconfd.log)"
+        gdbus wait --session --timeout "$(stretched 20)" org.xfce.Xfconf || fatal "xfconfd did not start (see $WORK/xfconfd.log)"
     fi
     "${env[@]}" XFCE_PANEL_MIGRATE_DEFAULT=1 xfce4-panel --disable-wm-check >"$WORK/panel.log" 2>&1 &
     PANEL_PID=$!
     E2E_EXTRA_PIDS+=("$PANEL_PID")
-    panel_wait 30 'PANEL_WIN="$(xdotool search --class "^xfce4-panel$" 2>/dev/null | while read -r w; do
+    wait_screen_event 30 eval 'PANEL_WIN="$(xdotool search --class "^xfce4-panel$" 2>/dev/null | while read -r w; do
             xwininfo -id "$w" 2>/dev/null | grep -q "Map State: IsViewable" && echo "$w"; done | head -n 1)"; [ -n "$PANEL_WIN" ]' ||
         fatal "xfce4-panel did not come up (see $WORK/panel.log)"
     # find_tray_icon looks for XEmbed icons under this window.
     TRAY_PANEL="$PANEL_WIN"
     if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-        panel_wait 30 host_registered || fatal "the panel's tray did not register as a StatusNotifierItem host"
+        wait_dbus_event org.kde.StatusNotifierWatcher 30 host_registered || fatal "the panel's tray did not register as a StatusNotifierItem host"
         log "xfce4-panel up, its tray a registered StatusNotifierItem host (icons ${icon_size}px)"
     else
         # The XEmbed tray takes the notification-area selection once its plugin runs.
-        panel_wait 30 'xwininfo -tree -id "$PANEL_WIN" 2>/dev/null | grep -q wrapper' ||
+        wait_screen_event 30 eval 'xwininfo -tree -id "$PANEL_WIN" 2>/dev/null | grep -q wrapper' ||
             fatal "the panel's tray plugin did not start"
         log "xfce4-panel up, no session bus: an XEmbed tray"
     fi
@@ -139,8 +123,8 @@ find_panel_plugin() {
 # The program's StatusNotifierItem in the panel: with it the only item, the plugin is one icon
 # button wide. Waits until the plugin has room for it; sets ICON_CX ICON_CY, its centre.
 wait_panel_item() {
-    panel_wait 30 'watcher_items | grep -q "StatusNotifierItem"' || return 1
-    panel_wait 30 'find_panel_plugin && [ "$PLUGIN_W" -ge 8 ]' || return 1
+    wait_dbus_event org.kde.StatusNotifierWatcher 30 eval 'watcher_items | grep -q "StatusNotifierItem"' || return 1
+    wait_screen_event 30 eval 'find_panel_plugin && [ "$PLUGIN_W" -ge 8 ]' || return 1
     ICON_CX=$((PLUGIN_X + PLUGIN_W / 2)) ICON_CY=$((PLUGIN_Y + PLUGIN_H / 2))
 }
 
@@ -159,8 +143,8 @@ find_panel_menu() {
     return 1
 }
 
-wait_panel_menu() { panel_wait 10 find_panel_menu; }
-wait_no_panel_menu() { panel_wait 10 '! find_panel_menu'; }
+wait_panel_menu() { wait_screen_event 10 find_panel_menu; }
+wait_no_panel_menu() { wait_screen_event 10 eval '! find_panel_menu'; }
 
 # The rows of the menu on screen holding text: one "top bottom" a line, in screen pixels. Each
 # entry of a GTK menu is one such band; gaps of a few pixels inside a line of text are bridged.

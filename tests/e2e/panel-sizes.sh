@@ -21,7 +21,7 @@ drawn_icon() {
 }
 
 item="$(watcher_items | grep -o "'[^']*StatusNotifierItem[^']*'" | head -n 1 | tr -d "'")"
-sizes="$(gdbus call --session --timeout 10 --dest "${item%%/*}" --object-path "/${item#*/}" \
+sizes="$(gdbus call --session --timeout "$(stretched 10)" --dest "${item%%/*}" --object-path "/${item#*/}" \
     --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem IconPixmap 2>&1 |
     grep -o '([0-9]*, [0-9]*, \[' | sed 's/, \[//; s/(//' | tr -d ' ' | tr '\n' ' ')"
 log "the item offers its picture at: $sizes($item)"

@@ -19,13 +19,23 @@ open_menu() {
     wait_panel_menu
 }
 
-# Clicks the menu's entry $1 (1 to 4), found as the $1-th row of text on screen.
+# The picture of the menu's rows from $1 to $2 (screen pixels), as a hash.
+rows_picture() {
+    import -window root "$WORK/rows.png" 2>/dev/null &&
+        area_hash "$WORK/rows.png" "$PMENU_X" "$1" "$PMENU_W" "$(($2 - $1 + 1))"
+}
+
+# Clicks the menu's entry $1 (1 to 4), found as the $1-th row of text on screen. GTK takes the
+# click once it has seen the pointer move onto the entry, which it then draws highlighted: the
+# click waits for that drawing.
 choose_entry() {
-    local row
+    local row top bottom before
     row="$(panel_menu_rows | sed -n "${1}p")"
     [ -n "$row" ] || return 1
-    xdotool mousemove "$((PMENU_X + PMENU_W / 2))" "$(((${row% *} + ${row#* }) / 2))"
-    sleep 0.2  # GTK arms an item once the pointer has moved onto it
+    top="$((${row% *} - 2))" bottom="$((${row#* } + 2))"
+    before="$(rows_picture "$top" "$bottom")"
+    xdotool mousemove "$((PMENU_X + PMENU_W / 2))" "$(((top + bottom) / 2))"
+    wait_window_event "$PMENU_WIN" 5 eval '[ "$(rows_picture '"$top $bottom"')" != "$before" ]' || return 1
     xdotool click 1
 }
 

@@ -65,7 +65,7 @@ ok "the icon registers with the watcher as $ITEM"
 
 # A property of the item, as gdbus prints it.
 item_property() {
-    gdbus call --session --timeout 10 --dest "$ITEM" --object-path "$SNI_ITEM_PATH" \
+    gdbus call --session --timeout "$(stretched 10)" --dest "$ITEM" --object-path "$SNI_ITEM_PATH" \
         --method org.freedesktop.DBus.Properties.Get "$SNI_ITEM_IFACE" "$1" 2>&1
 }
 
@@ -146,7 +146,7 @@ fi
 menu_path="$(item_property Menu)"
 if grep -q "objectpath '/MenuBar'" <<<"$menu_path"; then
     ok "the item exports a menu ($menu_path)"
-    layout="$(gdbus call --session --timeout 10 --dest "$ITEM" --object-path /MenuBar \
+    layout="$(gdbus call --session --timeout "$(stretched 10)" --dest "$ITEM" --object-path /MenuBar \
         --method com.canonical.dbusmenu.GetLayout 0 'int32 -1' "['label']" 2>&1)"
     labels="$(grep -o "'label': <'[^']*'>" <<<"$layout" | sed "s/'label': <'\(.*\)'>/\1/" | tr '\n' '|')"
     [ "$labels" = "_Réinitialiser le compteur|_Masquer|_Quitter|_A propos de ...|" ] &&

@@ -1,0 +1,28 @@
+# Waits driven by events, shared by scripts/run and the end-to-end scenarios (source it). A check
+# is run now, then again each time an event source reports something (a process that writes a
+# line per event: an X window drawn or moved, a D-Bus signal), until the check succeeds. The
+# deadline only guards against a hang: a passing wait ends with the event it waits for, however
+# slow the machine.
+
+# An absolute deadline $1 seconds from now, for the functions below.
+deadline_in() { awk -v n="$(date +%s.%N)" -v l="$1" 'BEGIN { printf "%.3f", n + l }'; }
+
+# The seconds left until the deadline $1; fails once it has passed.
+seconds_until() { awk -v d="$1" -v n="$(date +%s.%N)" 'BEGIN { r = d - n; if (r <= 0) exit 1; printf "%.3f", r }'; }
+
+# check_at_each_event FD DEADLINE QUIET CHECK...: runs CHECK now and after each event the source
+# writes on the descriptor FD, until CHECK succeeds (status 0) or DEADLINE passes or the source
+# ends (status 1). With QUIET=1 the check counts only if no event came while it ran: what it saw
+# is what stays.
+check_at_each_event() {
+    local fd="$1" deadline="$2" quiet="$3" line left
+    shift 3
+    while :; do
+        # Events that came while the last check ran are one change for the next check.
+        while read -r -t 0 <&"$fd" && read -r line <&"$fd"; do :; done
+        if "$@" && { [ "$quiet" = 0 ] || ! read -r -t 0 <&"$fd"; }; then
+            return 0
+        fi
+        left="$(seconds_until "$deadline")" && read -r -t "$left" line <&"$fd" || return 1
+    done
+}
