@@ -112,18 +112,12 @@ wait_screen_event() {
     wait_window_event "$(xwininfo -root 2>/dev/null | awk '/Window id:/ { print $4 }')" "$@"
 }
 
-# Waits until the window $1 is destroyed, for up to $2 seconds (stretched): x_events ends when
-# it is, or at once when it is already gone.
+# Waits until the window $1 is destroyed, for up to $2 seconds (stretched). x_events ends when
+# its window goes (or at once when it is already gone): a last look then tells.
 wait_window_gone() {
-    local win="$1" deadline fd pid line left
-    build_helper x_events -lX11 -lXdamage
-    deadline="$(deadline_in "$(stretched "$2")")"
-    exec {fd}< <(DISPLAY="${EVENTS_DISPLAY:-$DISPLAY}" exec "$WORK/x_events" "$win" 2>>"$WORK/x_events.log")
-    pid=$!
-    while left="$(seconds_until "$deadline")" && read -r -t "$left" line <&"$fd"; do :; done
-    kill "$pid" 2>/dev/null
-    exec {fd}<&-
-    ! xwininfo -id "$win" >/dev/null 2>&1
+    local win="$1"
+    window_gone() { ! xwininfo -id "$win" >/dev/null 2>&1; }
+    window_gone || wait_window_event "$win" "$2" window_gone || window_gone
 }
 
 # Runs the check given after the name and the limit now, and again at each signal from the
