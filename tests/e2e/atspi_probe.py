@@ -175,15 +175,20 @@ def press(obj):
     return False
 
 
+def press_child(parent, name, what):
+    """Runs the press action of `parent`'s child named `name`; the exit status."""
+    for c in children(parent):
+        if c.name == name:
+            return 0 if press(c) else 1
+    print("no child %r in the %s" % (name, what), file=sys.stderr)
+    return 1
+
+
 def cmd_press_skin(name):
     w = skin_window()
     if w is None:
         return 2
-    for c in children(w):
-        if c.name == name:
-            return 0 if press(c) else 1
-    print("no child %r in the skin" % name, file=sys.stderr)
-    return 1
+    return press_child(w, name, "skin")
 
 
 def menu_of(obj):
@@ -221,11 +226,7 @@ def cmd_menu(limit, press_name=None):
                                       state.contains(pyatspi.STATE_CHECKED), actions), flush=True)
     if press_name is None:
         return 0
-    for item in children(m):
-        if item.name == press_name:
-            return 0 if press(item) else 1
-    print("no item %r in the menu" % press_name, file=sys.stderr)
-    return 1
+    return press_child(m, press_name, "menu")
 
 
 def labels_below(obj, depth=0):
