@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -234,6 +235,88 @@ TEST(TrayArt, ImageListHoldsThreeMaskedFramesOf16Pixels) {
     EXPECT_NE(frames[0], frames[1]);
     EXPECT_NE(frames[1], frames[2]);
     EXPECT_NE(frames[0], frames[2]);
+}
+
+QImage TrayPng(int frame, int size) {
+    return QImage(QString::fromStdString(kArt + "tray" + std::to_string(frame) + "-" + std::to_string(size) + ".png"))
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+// The frames at 16 pixels are the image list's: transparent exactly where its mask is, and of
+// the same colour elsewhere, within the list's 16-bit colour steps.
+TEST(TrayArt, SixteenPixelPngsAreTheImageListFrames) {
+    const ImageList list = ParseImageList(ReadArt("imagelist.bin"));
+    const QImage colour = QImage::fromData(list.colour.data(), static_cast<int>(list.colour.size()), "BMP");
+    const QImage mask = QImage::fromData(list.mask.data(), static_cast<int>(list.mask.size()), "BMP");
+    ASSERT_EQ(colour.size(), QSize(48, 16));
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 4 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 8;
+    };
+    for (int f = 0; f < 3; ++f) {
+        const QImage png = TrayPng(f, 16);
+        ASSERT_EQ(png.size(), QSize(16, 16)) << f;
+        int wrong = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool transparent = qGray(mask.pixel(16 * f + x, y)) >= 128;
+                if (transparent != (qAlpha(png.pixel(x, y)) == 0))
+                    ++wrong;
+                else if (!transparent && !near(png.pixel(x, y), colour.pixel(16 * f + x, y)))
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "frame " << f;
+    }
+}
+
+// At every size panels draw, each frame is drawn at that size: opaque or transparent pixels in
+// the 16-pixel frame's colours only (a scaled or smoothed picture has blends), the card filling
+// the square as at 16 pixels (its transparent margin one pixel in sixteen), with lines no
+// thicker than one pixel in sixteen, and no size a smaller one blown up.
+TEST(TrayArt, FramesAreDrawnAtEachPanelSize) {
+    for (int f = 0; f < 3; ++f) {
+        const QImage small = TrayPng(f, 16);
+        std::set<QRgb> colours;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (qAlpha(small.pixel(x, y)) != 0) colours.insert(small.pixel(x, y));
+        for (int size : {22, 24, 32, 48, 64}) {
+            SCOPED_TRACE("frame " + std::to_string(f) + " at " + std::to_string(size));
+            const QImage png = TrayPng(f, size);
+            ASSERT_EQ(png.size(), QSize(size, size));
+            int stray = 0, left = size, right = -1, top = size, bottom = -1;
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) {
+                    const QRgb c = png.pixel(x, y);
+                    if (qAlpha(c) == 0) continue;
+                    if (qAlpha(c) != 255 || !colours.count(c)) ++stray;
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            EXPECT_EQ(stray, 0);
+            // At 16 pixels the card and its shadow span columns 0-14 and rows 1-14.
+            EXPECT_EQ(left, 0);
+            EXPECT_NEAR(right + 1, size * 15 / 16.0, 1.0);
+            EXPECT_NEAR(top, size / 16.0, 1.0);
+            EXPECT_NEAR(bottom + 1, size * 15 / 16.0, 1.0);
+            // The card's outline, along the middle row from the left edge.
+            const QRgb outline = png.pixel(0, size / 2);
+            int width = 0;
+            while (width < size && png.pixel(width, size / 2) == outline) ++width;
+            EXPECT_GE(width, 1);
+            EXPECT_LE(width, size / 16);
+        }
+        for (int a : {16, 22, 24, 32, 48, 64})
+            for (int b : {16, 22, 24, 32, 48, 64})
+                if (a < b) {
+                    EXPECT_NE(TrayPng(f, a).scaled(b, b), TrayPng(f, b)) << f << ": " << a << " scaled to " << b;
+                }
+    }
+    for (int size : {16, 22, 24, 32, 48, 64}) {
+        EXPECT_NE(TrayPng(0, size), TrayPng(1, size)) << size;
+        EXPECT_NE(TrayPng(1, size), TrayPng(2, size)) << size;
+        EXPECT_NE(TrayPng(0, size), TrayPng(2, size)) << size;
+    }
 }
 
 // ---- application icon -----------------------------------------------------------------------

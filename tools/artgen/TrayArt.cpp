@@ -1,128 +1,127 @@
 #include "TrayArt.h"
 
 #include <QPainter>
-#include <array>
-#include <stdexcept>
-#include <string_view>
+#include <algorithm>
+#include <cstdlib>
 
 namespace artgen {
 
 namespace {
 
-using Grid = std::array<std::string_view, 16>;
+// Colours of the card and of the marks.
+constexpr QRgb kShadow = qRgb(0, 0, 0);
+constexpr QRgb kOutline = qRgb(24, 40, 168);
+constexpr QRgb kTab = qRgb(96, 120, 232);
+constexpr QRgb kLitEdge = qRgb(240, 236, 255);
+constexpr QRgb kFace = qRgb(196, 184, 248);
+constexpr QRgb kYellow = qRgb(255, 232, 0);
+constexpr QRgb kDarkYellow = qRgb(200, 160, 0);
+constexpr QRgb kRed = qRgb(232, 16, 16);
+constexpr QRgb kDarkRed = qRgb(152, 0, 0);
+constexpr QRgb kBlue = qRgb(32, 72, 224);
+constexpr QRgb kNavy = qRgb(16, 24, 128);
+constexpr QRgb kLightBlue = qRgb(96, 160, 255);
 
-// The card: '.' transparent, 'K' shadow, 'B' blue outline, 'T' tab, 'W' lit edge of the face,
-// 'L' lavender face.
-constexpr Grid kCard{{
-    "................",
-    ".BBBBB..........",
-    "BTTTTTB.........",
-    "BBBBBBBBBBBBBB..",
-    "BWWWWWWWWWWWWBK.",
-    "BWLLLLLLLLLLLBK.",
-    "BWLLLLLLLLLLLBK.",
-    "BWLLLLLLLLLLLBK.",
-    "BWLLLLLLLLLLLBK.",
-    "BWLLLLLLLLLLLBK.",
-    "BWLLLLLLLLLLLBK.",
-    "BWLLLLLLLLLLLBK.",
-    "BWLLLLLLLLLLLBK.",
-    "BBBBBBBBBBBBBBK.",
-    ".KKKKKKKKKKKKKK.",
-    "................",
-}};
+// A square mark of 2 x 2 units: its upper half in one colour, the lower half's left and right
+// in two others (the lower right is the shaded corner).
+struct Square {
+    int x, y;
+    QRgb top, lowerLeft, lowerRight;
+};
+// A cross of 3 x 3 units.
+struct Cross {
+    int x, y;
+};
 
-// The marks over the face, one grid per frame: ' ' leaves the card, 'y' yellow, 'o' dark yellow
-// (the shaded side of a yellow mark), 'r' red, 'd' dark red, 'b' blue, 'n' navy, 'c' light blue.
-constexpr std::array<Grid, 3> kMarks{{
-    {{
-        "                ",
-        "                ",
-        "                ",
-        "                ",
-        "                ",
-        "                ",
-        "  yy  rr  yy    ",
-        "  yo  rd  yo    ",
-        "                ",
-        "  rr  yy  rr    ",
-        "  rd  yo  rd    ",
-        "                ",
-        "                ",
-        "                ",
-        "                ",
-        "                ",
-    }},
-    {{
-        "                ",
-        "                ",
-        "                ",
-        "                ",
-        "                ",
-        "                ",
-        "  bb  cc  bb    ",
-        "  bn  bn  bn    ",
-        "                ",
-        "  cc  bb  yy    ",
-        "  bn  bn  yo    ",
-        "                ",
-        "                ",
-        "                ",
-        "                ",
-        "                ",
-    }},
-    {{
-        "                ",
-        "                ",
-        "                ",
-        "                ",
-        "                ",
-        "   r r  r r     ",
-        "    r    r      ",
-        "   r r  r r     ",
-        "                ",
-        "   r r  r r     ",
-        "    r    r      ",
-        "   r r  r r     ",
-        "                ",
-        "                ",
-        "                ",
-        "                ",
-    }},
-}};
+constexpr std::array<Square, 6> kSquares0{{{2, 6, kYellow, kYellow, kDarkYellow},
+                                           {6, 6, kRed, kRed, kDarkRed},
+                                           {10, 6, kYellow, kYellow, kDarkYellow},
+                                           {2, 9, kRed, kRed, kDarkRed},
+                                           {6, 9, kYellow, kYellow, kDarkYellow},
+                                           {10, 9, kRed, kRed, kDarkRed}}};
+constexpr std::array<Square, 6> kSquares1{{{2, 6, kBlue, kBlue, kNavy},
+                                           {6, 6, kLightBlue, kBlue, kNavy},
+                                           {10, 6, kBlue, kBlue, kNavy},
+                                           {2, 9, kLightBlue, kBlue, kNavy},
+                                           {6, 9, kBlue, kBlue, kNavy},
+                                           {10, 9, kYellow, kYellow, kDarkYellow}}};
+constexpr std::array<Cross, 4> kCrosses2{{{3, 5}, {8, 5}, {3, 9}, {8, 9}}};
 
-QRgb colourOf(char c) {
-    switch (c) {
-        case '.': return qRgba(0, 0, 0, 0);
-        case 'K': return qRgb(0, 0, 0);
-        case 'B': return qRgb(24, 40, 168);
-        case 'T': return qRgb(96, 120, 232);
-        case 'W': return qRgb(240, 236, 255);
-        case 'L': return qRgb(196, 184, 248);
-        case 'y': return qRgb(255, 232, 0);
-        case 'o': return qRgb(200, 160, 0);
-        case 'r': return qRgb(232, 16, 16);
-        case 'd': return qRgb(152, 0, 0);
-        case 'b': return qRgb(32, 72, 224);
-        case 'n': return qRgb(16, 24, 128);
-        case 'c': return qRgb(96, 160, 255);
-        default: throw std::logic_error(std::string("unknown tray colour ") + c);
+// Draws on the grid of one frame: units of the 16-unit design mapped onto pixels.
+class Canvas {
+public:
+    explicit Canvas(int size) : image_(size, size, QImage::Format_ARGB32), size_(size) {
+        image_.fill(Qt::transparent);
     }
+
+    // The pixel where unit `u` begins.
+    int At(int u) const { return (u * size_ + kTrayFrameSize / 2) / kTrayFrameSize; }
+    // A line's width: one pixel up to 32 pixels of size, then one more for every 24 pixels, so
+    // that larger frames get finer lines, not the 16-pixel frame's lines blown up.
+    int Line() const { return std::max(1, (size_ + 8) / 24); }
+
+    void Fill(int x0, int y0, int x1, int y1, QRgb colour) {
+        for (int y = std::max(0, y0); y < std::min(size_, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(size_, x1); ++x) image_.setPixel(x, y, colour);
+    }
+    void Clear(int x0, int y0, int x1, int y1) { Fill(x0, y0, x1, y1, qRgba(0, 0, 0, 0)); }
+    QImage Image() const { return image_; }
+
+private:
+    QImage image_;
+    int size_;
+};
+
+// The card: a tab on top of a body with an outline, a lit edge along the top and left of its
+// face, and a shadow cast down and to the right.
+void drawCard(Canvas& c) {
+    const int t = c.Line();
+    const int left = c.At(0), right = c.At(14), top = c.At(3), bottom = c.At(14);
+    c.Fill(left + t, top + t, right + t, bottom + t, kShadow);
+    c.Fill(left, top, right, bottom, kOutline);
+    c.Fill(left + t, top + t, right - t, bottom - t, kLitEdge);
+    c.Fill(left + 2 * t, top + 2 * t, right - t, bottom - t, kFace);
+    // The tab: outlined on three sides, its upper corners cut.
+    const int tabRight = c.At(7), tabTop = c.At(1);
+    c.Fill(left, tabTop, tabRight, top, kOutline);
+    c.Fill(left + t, tabTop + t, tabRight - t, top, kTab);
+    c.Clear(left, tabTop, left + t, tabTop + t);
+    c.Clear(tabRight - t, tabTop, tabRight, tabTop + t);
+}
+
+void drawSquare(Canvas& c, const Square& s) {
+    const int x0 = c.At(s.x), xm = c.At(s.x + 1), x1 = c.At(s.x + 2);
+    const int y0 = c.At(s.y), ym = c.At(s.y + 1), y1 = c.At(s.y + 2);
+    c.Fill(x0, y0, x1, ym, s.top);
+    c.Fill(x0, ym, xm, y1, s.lowerLeft);
+    c.Fill(xm, ym, x1, y1, s.lowerRight);
+}
+
+// Both diagonals of the cross's square, each as wide as a line.
+void drawCross(Canvas& c, const Cross& cross) {
+    const int x0 = c.At(cross.x), y0 = c.At(cross.y);
+    const int n = std::min(c.At(cross.x + 3) - x0, c.At(cross.y + 3) - y0);
+    const int t = c.Line();
+    for (int dy = 0; dy < n; ++dy)
+        for (int dx = 0; dx < n; ++dx)
+            if (2 * std::abs(dx - dy) < t + 1 || 2 * std::abs(dx + dy - (n - 1)) < t + 1)
+                c.Fill(x0 + dx, y0 + dy, x0 + dx + 1, y0 + dy + 1, kRed);
 }
 
 }  // namespace
 
-std::vector<QImage> drawTrayFrames() {
+std::vector<QImage> drawTrayFrames(int size) {
     std::vector<QImage> frames;
-    for (const Grid& marks : kMarks) {
-        QImage frame(kTrayFrameSize, kTrayFrameSize, QImage::Format_ARGB32);
-        for (int y = 0; y < kTrayFrameSize; ++y)
-            for (int x = 0; x < kTrayFrameSize; ++x) {
-                const char mark = marks[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-                const char card = kCard[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-                frame.setPixel(x, y, colourOf(mark != ' ' ? mark : card));
-            }
-        frames.push_back(frame);
+    for (int f = 0; f < kTrayFrameCount; ++f) {
+        Canvas canvas(size);
+        drawCard(canvas);
+        if (f == 0)
+            for (const Square& s : kSquares0) drawSquare(canvas, s);
+        if (f == 1)
+            for (const Square& s : kSquares1) drawSquare(canvas, s);
+        if (f == 2)
+            for (const Cross& cross : kCrosses2) drawCross(canvas, cross);
+        frames.push_back(canvas.Image());
     }
     return frames;
 }

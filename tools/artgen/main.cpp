@@ -1,7 +1,8 @@
 // Draws the program's pictures and writes them into the directory given on the command line:
-// the skin bitmap, the tray animation as an image-list stream, the application icon, PNG
-// renderings of the tray frames, and the icon for the desktop's icon theme (PNGs from 16 to 256
-// pixels and an SVG).
+// the skin bitmap, the tray animation as an image-list stream, the application icon, the tray
+// frames drawn at each size panels draw (PNGs from 16 to 64 pixels, for the icon theme and for
+// the program itself), and the icon for the desktop's icon theme (PNGs from 16 to 256 pixels and
+// an SVG).
 #include <QImage>
 #include <cstdint>
 #include <exception>
@@ -65,9 +66,12 @@ int main(int argc, char** argv) {
     try {
         artgen::writeFile(dir + "/skin.bmp", artgen::encodeBmp24(artgen::drawSkin()));
 
-        const std::vector<QImage> frames = artgen::drawTrayFrames();
-        artgen::writeFile(dir + "/imagelist.bin", imageListStream(frames));
-        for (std::size_t i = 0; i < frames.size(); ++i) savePng(frames[i], dir + "/tray" + std::to_string(i) + ".png");
+        artgen::writeFile(dir + "/imagelist.bin", imageListStream(artgen::drawTrayFrames()));
+        for (int size : artgen::kTrayIconSizes) {
+            const std::vector<QImage> frames = artgen::drawTrayFrames(size);
+            for (std::size_t i = 0; i < frames.size(); ++i)
+                savePng(frames[i], dir + "/tray" + std::to_string(i) + "-" + std::to_string(size) + ".png");
+        }
 
         const QImage icon32 = artgen::drawAppIcon(32);
         const QImage icon16 = artgen::drawAppIcon(16);
