@@ -729,7 +729,7 @@ TEST_F(QtBackend, TrayIconCarriesTheThemeNameForTheProgramsPictureWhereTheThemeH
     const QImage program = SolidIcon(Qt::blue);
     const HICON programIcon = CreateIconHandle(program);
     const HICON frame = CreateIconHandle(SolidIcon(Qt::yellow));
-    windows.NameTrayThemeIcon(program, "io.github.lignoscope.Lignoscope");
+    windows.DescribeTrayPicture(program, {}, "io.github.lignoscope.Lignoscope");
     NotifyIconData data{target.Handle, 4, NIF_MESSAGE | NIF_ICON | NIF_TIP, 0x8125, programIcon, "Lignoscope"};
     ASSERT_TRUE(windows.ShellNotifyIcon(NIM_ADD, data));
     QSystemTrayIcon* icon = windows.Tray().Find(target.Handle, 4);
@@ -747,7 +747,7 @@ TEST_F(QtBackend, TrayIconCarriesTheThemeNameForTheProgramsPictureWhereTheThemeH
     EXPECT_EQ(icon->icon().name(), QStringLiteral("io.github.lignoscope.Lignoscope"));
 
     // A theme without the icon: no name, or hosts would look for one they cannot find.
-    windows.NameTrayThemeIcon(program, "io.github.lignoscope.Absent");
+    windows.DescribeTrayPicture(program, {}, "io.github.lignoscope.Absent");
     data.Icon = frame;
     ASSERT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
     data.Icon = programIcon;

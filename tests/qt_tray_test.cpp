@@ -199,5 +199,45 @@ TEST_F(QtTray, TheIconOffersThePictureAtEverySizePanelsDrawCrisp) {
     DestroyIconHandle(handle);
 }
 
+// A picture the program describes with drawings of it at other sizes (its animation's frames,
+// its icon) is offered at each size as drawn, pixel for pixel, and as the program's own pixels
+// at its own size; a size it has no drawing for is still offered, made from the picture; an
+// undescribed picture is offered as before.
+TEST_F(QtTray, ADescribedPictureIsOfferedAsDrawnAtEachSize) {
+    auto solid = [](int size, QColor colour) {
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(colour);
+        image.setPixel(size - 1, 0, qRgba(0, 0, 0, 0));  // a corner cut, as the art has
+        return image;
+    };
+    const QImage picture = solid(16, Qt::blue);
+    std::vector<QImage> drawn;
+    for (int size : {16, 22, 24, 32, 48})  // none at 64; the 16 one differs from the picture
+        drawn.push_back(solid(size, QColor::fromHsv(size * 5, 255, 200)));
+    windows.DescribeTrayPicture(picture, drawn, QString());
+    const HICON handle = CreateIconHandle(picture);
+    data.Icon = handle;
+    QSystemTrayIcon* icon = AddIcon(TrayHost::StatusNotifier);
+    ASSERT_NE(icon, nullptr);
+    auto at = [&](int size) {
+        return icon->icon().pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    EXPECT_EQ(at(16), picture);
+    for (const QImage& image : drawn) {
+        if (image.width() == 16) continue;
+        EXPECT_EQ(at(image.width()), image) << image.width();
+    }
+    EXPECT_EQ(at(64), TrayPictureAtSize(picture, 64));
+
+    const HICON other = CreateIconHandle(solid(16, Qt::green));
+    data.Icon = other;
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
+    EXPECT_EQ(at(48), TrayPictureAtSize(solid(16, Qt::green), 48));
+
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_DELETE, data));
+    DestroyIconHandle(handle);
+    DestroyIconHandle(other);
+}
+
 }  // namespace
 }  // namespace platform

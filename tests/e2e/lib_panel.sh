@@ -48,6 +48,13 @@ watcher_items() {
         --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems 2>&1
 }
 
+# Runs a command with the panel's own home and settings (xfconfd, the panel, xfconf-query).
+in_panel_env() {
+    env HOME="$WORK/panel-home" XDG_CONFIG_HOME="$WORK/panel-home/config" \
+        XDG_CACHE_HOME="$WORK/panel-home/cache" XDG_DATA_HOME="$WORK/panel-home/data" \
+        XDG_CONFIG_DIRS="$WORK/panel-xdg" XDG_RUNTIME_DIR="$WORK/runtime" "$@"
+}
+
 # Starts xfconfd and xfce4-panel with icons of $1 pixels in a panel $2 pixels high; waits for the
 # panel's window and, where there is a session bus, until its tray is a registered
 # StatusNotifierItem host (Qt chooses between D-Bus and XEmbed once, when the program starts).
@@ -75,22 +82,20 @@ start_xfce_panel() {
   <property name="plugins" type="empty">
     <property name="plugin-1" type="string" value="systray">
       <property name="square-icons" type="bool" value="true"/>
+      <property name="icon-size" type="int" value="0"/>
     </property>
   </property>
 </channel>
 EOF
     # The panel's settings live in xfconfd, found on the session bus: one of the scenario's own,
     # with its own files. Without a session bus, the panel does without (and keeps its default).
-    local -a env=(env HOME="$WORK/panel-home" XDG_CONFIG_HOME="$WORK/panel-home/config"
-        XDG_CACHE_HOME="$WORK/panel-home/cache" XDG_DATA_HOME="$WORK/panel-home/data"
-        XDG_CONFIG_DIRS="$config" XDG_RUNTIME_DIR="$WORK/runtime")
     if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-        "${env[@]}" "$XFCONFD" >"$WORK/xfconfd.log" 2>&1 &
+        in_panel_env "$XFCONFD" >"$WORK/xfconfd.log" 2>&1 &
         XFCONFD_PID=$!
         E2E_EXTRA_PIDS+=("$XFCONFD_PID")
         gdbus wait --session --timeout "$(stretched 20)" org.xfce.Xfconf || fatal "xfconfd did not start (see $WORK/xfconfd.log)"
     fi
-    "${env[@]}" XFCE_PANEL_MIGRATE_DEFAULT=1 xfce4-panel --disable-wm-check >"$WORK/panel.log" 2>&1 &
+    in_panel_env XFCE_PANEL_MIGRATE_DEFAULT=1 xfce4-panel --disable-wm-check >"$WORK/panel.log" 2>&1 &
     PANEL_PID=$!
     E2E_EXTRA_PIDS+=("$PANEL_PID")
     wait_screen_event 30 eval 'PANEL_WIN="$(xdotool search --class "^xfce4-panel$" 2>/dev/null | while read -r w; do
@@ -160,4 +165,26 @@ panel_menu_rows() {
                 else if (inside && y - last > 3) { print top + start, top + last; inside = 0 }
             }
             END { if (inside) print top + start, top + last }'
+}
+
+# Whether the screen's area ($1, $2, $3 x $4) shows, pixel for pixel, one of the pictures the
+# program draws at $5 pixels (resources/art/NAME-$5.png, NAME among $6) laid on the area's
+# background, its top-left pixel; sets DRAWN to that NAME. The area cut to what differs from the
+# background is left in $WORK/drawn.png.
+area_shows_picture() {
+    local art background picture want="$WORK/want.png"
+    art="$(dirname "${BASH_SOURCE[0]}")/../../resources/art"
+    DRAWN=""
+    import -window root -crop "${3}x$4+$1+$2" +repage "$WORK/area.png" 2>/dev/null &&
+        convert "$WORK/area.png" -trim +repage "$WORK/drawn.png" 2>/dev/null || return 1
+    background="$(pixel "$WORK/area.png" 0 0 | awk '{ printf "rgb(%d,%d,%d)", $1, $2, $3 }')"
+    for picture in $6; do
+        convert "$art/$picture-$5.png" -background "$background" -flatten -trim +repage "$want" 2>/dev/null || return 1
+        [ "$(identify -format '%wx%h' "$want")" = "$(identify -format '%wx%h' "$WORK/drawn.png")" ] || continue
+        if [ "$(compare -metric AE "$want" "$WORK/drawn.png" null: 2>&1)" = 0 ]; then
+            DRAWN="$picture"
+            return 0
+        fi
+    done
+    return 1
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tray in xfce4-panel as an XEmbed tray: with no session bus for the program, its icon is
-# embedded in the panel's tray plugin; a right click on it opens the program's own two-column
-# menu, and a left click brings the hidden window back.
+# embedded in the panel's tray plugin and draws, pixel for pixel, its picture as drawn at the
+# icon's size; a right click on it opens the program's own two-column menu, and a left click
+# brings the hidden window back.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_panel.sh"
 panel_run_on_private_bus panel-xembed
@@ -17,6 +18,23 @@ park_mouse
 wait_tray_icon || fatal "the program's icon is not embedded in the panel"
 ok "the icon is embedded in the panel (${TRAY_W}x$TRAY_H at $TRAY_X,$TRAY_Y)"
 shot panel
+# The program's icon while disconnected, a frame while connected (the machine's routes decide
+# without a namespace).
+if wait_screen_event 10 area_shows_picture "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H" "$TRAY_W" "lignoscope tray0 tray1 tray2"; then
+    ok "the icon draws $DRAWN as drawn at $TRAY_W pixels, pixel for pixel"
+else
+    cp "$WORK/drawn.png" "$WORK/drawn-embedded.png" 2>/dev/null
+    fail "the ${TRAY_W}x$TRAY_H icon draws none of the pictures drawn at $TRAY_W pixels (see drawn-embedded.png)"
+fi
+if [ "$NETNS" = 1 ]; then
+    connect
+    if wait_screen_event 10 area_shows_picture "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H" "$TRAY_W" "tray0 tray1 tray2"; then
+        ok "connected, the icon draws $DRAWN as drawn at $TRAY_W pixels, pixel for pixel"
+    else
+        cp "$WORK/drawn.png" "$WORK/drawn-embedded-connected.png" 2>/dev/null
+        fail "connected, the icon draws none of the frames drawn at $TRAY_W pixels (see drawn-embedded-connected.png)"
+    fi
+fi
 
 xdotool mousemove $((TRAY_X + TRAY_W / 2)) $((TRAY_Y + TRAY_H / 2)) click 3
 if wait_menu; then

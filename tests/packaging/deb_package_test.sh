@@ -53,6 +53,11 @@ expected_files="./usr/bin/lignoscope -rwxr-xr-x
 for size in 16 22 24 32 48 64 128 256; do
     expected_files+=$'\n'"./usr/share/icons/hicolor/${size}x${size}/apps/$id.png -rw-r--r--"
 done
+for size in 16 22 24 32 48 64; do
+    for frame in 0 1 2; do
+        expected_files+=$'\n'"./usr/share/icons/hicolor/${size}x${size}/status/$id-tray$frame.png -rw-r--r--"
+    done
+done
 listing="$(dpkg-deb -c "$deb")"
 got_files="$(awk '$1 !~ /^d/ { print $6, $1 }' <<<"$listing" | sort)"
 diff <(sort <<<"$expected_files") <(echo "$got_files") >"$out/files.diff" || { fail "files differ (expected <, got >):"; cat "$out/files.diff"; }

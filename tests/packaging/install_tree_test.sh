@@ -2,7 +2,7 @@
 # The README's "By hand" install: `cmake --install BUILD` into a staging directory (DESTDIR)
 # puts under the build's prefix (/usr/local unless configured otherwise) the files the README
 # lists, and nothing else: the program, its manual page, the desktop entry and AppStream
-# metainfo, the theme icons, the copyright and the changelog; the installed program is the
+# metainfo, the theme icons (the program's and the tray animation's frames), the copyright and the changelog; the installed program is the
 # built one and runs far enough to say it has no X server.
 #
 #   tests/packaging/install_tree_test.sh BUILD_DIRECTORY
@@ -28,6 +28,11 @@ share/metainfo/$id.metainfo.xml
 share/icons/hicolor/scalable/apps/$id.svg"
 for size in 16 22 24 32 48 64 128 256; do
     expected+=$'\n'"share/icons/hicolor/${size}x${size}/apps/$id.png"
+done
+for size in 16 22 24 32 48 64; do
+    for frame in 0 1 2; do
+        expected+=$'\n'"share/icons/hicolor/${size}x${size}/status/$id-tray$frame.png"
+    done
 done
 got="$(cd "$stage$prefix" 2>/dev/null && find . -type f | sed 's|^\./||' | sort)"
 unexpected="$(comm -13 <(sort <<<"$expected") <(echo "$got"))"

@@ -40,8 +40,8 @@ private:
 
 }  // namespace
 
-QIcon NamedTrayIcon(const QImage& picture, const QString& themeName) {
-    QIcon pictures = TrayIconAtPanelSizes(picture);
+QIcon NamedTrayIcon(const QImage& picture, const std::vector<QImage>& drawn, const QString& themeName) {
+    QIcon pictures = TrayIconAtPanelSizes(picture, drawn);
     if (themeName.isEmpty()) return pictures;
     return QIcon(new NamedIconEngine(std::move(pictures), themeName));
 }

@@ -56,9 +56,10 @@ public:
     void DisplayLost();
     bool MessageLoopRunning() const { return loopDepth_ > 0; }
 
-    // The tray shows `picture` under the icon theme's name `themeName` where the theme has it.
-    void NameTrayThemeIcon(const QImage& picture, const QString& themeName) {
-        tray_.NameThemeIcon(picture, themeName);
+    // The tray offers `picture` with `drawn` (it at other sizes), under the icon theme's name
+    // `themeName` where the theme has it (TrayIcons::DescribePicture).
+    void DescribeTrayPicture(const QImage& picture, std::vector<QImage> drawn, const QString& themeName) {
+        tray_.DescribePicture(picture, std::move(drawn), themeName);
     }
 
     // For tests.

@@ -24,12 +24,14 @@ QImage TrayPictureAtSize(const QImage& picture, int size) {
     return out;
 }
 
-QIcon TrayIconAtPanelSizes(const QImage& picture) {
+QIcon TrayIconAtPanelSizes(const QImage& picture, const std::vector<QImage>& drawn) {
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(picture));
     for (int size : kTrayIconSizes) {
         if (size == std::max(picture.width(), picture.height())) continue;
-        icon.addPixmap(QPixmap::fromImage(TrayPictureAtSize(picture, size)));
+        auto ofSize = std::find_if(drawn.begin(), drawn.end(),
+                                   [size](const QImage& image) { return image.size() == QSize(size, size); });
+        icon.addPixmap(QPixmap::fromImage(ofSize != drawn.end() ? *ofSize : TrayPictureAtSize(picture, size)));
     }
     return icon;
 }

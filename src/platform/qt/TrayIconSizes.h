@@ -1,16 +1,18 @@
 // A tray picture at every size panels draw icons at.
 //
 // Panels draw tray icons at 16 to 64 pixels (22 and 24 are common, 32 and 48 on large or HiDPI
-// panels). Given one picture, a StatusNotifierItem host scales it to its size itself, blurred;
-// given several (IconPixmap carries them all) it takes the one of its size. The program's
-// pictures are pixel art, so each size is the picture with every pixel a square of the largest
-// whole number of pixels that fits, centred: at 32, 48 and 64 pixels exactly 2, 3 and 4 times
-// the 16-pixel frame, at 22 and 24 the frame itself with a transparent border. Never blurred.
+// panels). An XEmbed icon draws the picture of its window's size; a StatusNotifierItem host is
+// handed them all (IconPixmap) and picks one (KDE's the nearest size; xfce4-panel the largest,
+// which it scales down: only a theme icon's name gets a picture of its size there, see
+// NamedTrayIcon.h). The program's pictures come drawn at each size; a size it lacks is made from
+// the picture with every pixel a square of the largest whole number of pixels that fits,
+// centred (pixel art: never blurred).
 #pragma once
 
 #include <QIcon>
 #include <QImage>
 #include <array>
+#include <vector>
 
 namespace platform {
 
@@ -19,7 +21,8 @@ inline constexpr std::array<int, 6> kTrayIconSizes{16, 22, 24, 32, 48, 64};
 // `picture` at `size` x `size` pixels, as described above.
 QImage TrayPictureAtSize(const QImage& picture, int size);
 
-// An icon holding the picture at each of kTrayIconSizes (and at its own size).
-QIcon TrayIconAtPanelSizes(const QImage& picture);
+// An icon holding `picture` at its own size and one picture at each of kTrayIconSizes: the one of
+// `drawn` of that size, else `picture` made to that size as above.
+QIcon TrayIconAtPanelSizes(const QImage& picture, const std::vector<QImage>& drawn = {});
 
 }  // namespace platform

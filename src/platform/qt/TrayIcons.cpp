@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <algorithm>
 
 #include "platform/qt/GuardedCall.h"
 #include "platform/qt/NamedTrayIcon.h"
@@ -47,10 +48,15 @@ QImage TrayIcons::PictureFor(HICON handle) {
     return blank;
 }
 
-void TrayIcons::NameThemeIcon(const QImage& picture, const QString& themeName) {
-    themePicture_ = picture.convertToFormat(QImage::Format_ARGB32);
-    themeName_ = themeName;
-    madeIcons_.clear();  // made before the name was known
+void TrayIcons::DescribePicture(const QImage& picture, std::vector<QImage> drawn, const QString& themeName) {
+    Description description{picture.convertToFormat(QImage::Format_ARGB32), std::move(drawn), themeName};
+    auto same = std::find_if(descriptions_.begin(), descriptions_.end(),
+                             [&](const Description& d) { return d.Picture == description.Picture; });
+    if (same != descriptions_.end())
+        *same = std::move(description);
+    else
+        descriptions_.push_back(std::move(description));
+    madeIcons_.clear();  // made before this was known
 }
 
 void TrayIcons::Show(Icon& icon, const QImage& picture) {
@@ -68,9 +74,16 @@ QIcon TrayIcons::IconFor(const QImage& picture) {
             return icon;
         }
     }
-    const bool named = !themeName_.isEmpty() && picture.convertToFormat(QImage::Format_ARGB32) == themePicture_ &&
-                       QIcon::hasThemeIcon(themeName_);
-    QIcon icon = NamedTrayIcon(picture, named ? themeName_ : QString());
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    auto described = std::find_if(descriptions_.begin(), descriptions_.end(),
+                                  [&](const Description& d) { return d.Picture == argb; });
+    QIcon icon;
+    if (described == descriptions_.end()) {
+        icon = NamedTrayIcon(picture, {}, QString());
+    } else {
+        const bool named = !described->ThemeName.isEmpty() && QIcon::hasThemeIcon(described->ThemeName);
+        icon = NamedTrayIcon(picture, described->Drawn, named ? described->ThemeName : QString());
+    }
     madeIcons_.emplace_front(picture, icon);
     if (madeIcons_.size() > kRememberedIcons) madeIcons_.pop_back();
     return icon;

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/Windows.h"
 
@@ -40,9 +41,11 @@ public:
     bool Modify(const NotifyIconData& data);
     bool Delete(const NotifyIconData& data);
 
-    // An icon showing `picture` carries `themeName` as its name where the icon theme has an icon
-    // of that name (see NamedTrayIcon.h): the program's own icon, installed in hicolor.
-    void NameThemeIcon(const QImage& picture, const QString& themeName);
+    // An icon showing `picture` offers `drawn` too (the same picture drawn at other sizes, see
+    // TrayIconSizes.h) and carries `themeName` as its name where the icon theme has an icon of
+    // that name (see NamedTrayIcon.h): the program's icon and its animation's frames, installed
+    // in hicolor. Said again of the same picture, the later description holds.
+    void DescribePicture(const QImage& picture, std::vector<QImage> drawn, const QString& themeName);
 
     bool SetMenu(HWND window, std::uint32_t id, TrayMenu menu);
 
@@ -77,8 +80,12 @@ private:
     std::deque<std::pair<QImage, QIcon>> madeIcons_;
     std::map<Key, std::shared_ptr<Icon>> icons_;
     int iconChanges_ = 0;
-    QImage themePicture_;
-    QString themeName_;
+    struct Description {
+        QImage Picture;
+        std::vector<QImage> Drawn;
+        QString ThemeName;
+    };
+    std::vector<Description> descriptions_;
     std::optional<TrayHost> assumedHost_;
 };
 
