@@ -48,11 +48,16 @@ QImage TrayIcons::PictureFor(HICON handle) {
     return blank;
 }
 
+TrayIcons::Description* TrayIcons::FindDescription(const QImage& picture) {
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    auto it = std::find_if(descriptions_.begin(), descriptions_.end(),
+                           [&](const Description& d) { return d.Picture == argb; });
+    return it == descriptions_.end() ? nullptr : &*it;
+}
+
 void TrayIcons::DescribePicture(const QImage& picture, std::vector<QImage> drawn, const QString& themeName) {
     Description description{picture.convertToFormat(QImage::Format_ARGB32), std::move(drawn), themeName};
-    auto same = std::find_if(descriptions_.begin(), descriptions_.end(),
-                             [&](const Description& d) { return d.Picture == description.Picture; });
-    if (same != descriptions_.end())
+    if (Description* same = FindDescription(picture))
         *same = std::move(description);
     else
         descriptions_.push_back(std::move(description));
@@ -74,16 +79,10 @@ QIcon TrayIcons::IconFor(const QImage& picture) {
             return icon;
         }
     }
-    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
-    auto described = std::find_if(descriptions_.begin(), descriptions_.end(),
-                                  [&](const Description& d) { return d.Picture == argb; });
-    QIcon icon;
-    if (described == descriptions_.end()) {
-        icon = NamedTrayIcon(picture, {}, QString());
-    } else {
-        const bool named = !described->ThemeName.isEmpty() && QIcon::hasThemeIcon(described->ThemeName);
-        icon = NamedTrayIcon(picture, described->Drawn, named ? described->ThemeName : QString());
-    }
+    const Description* described = FindDescription(picture);
+    const bool named = described && !described->ThemeName.isEmpty() && QIcon::hasThemeIcon(described->ThemeName);
+    QIcon icon = NamedTrayIcon(picture, described ? described->Drawn : std::vector<QImage>{},
+                               named ? described->ThemeName : QString());
     madeIcons_.emplace_front(picture, icon);
     if (madeIcons_.size() > kRememberedIcons) madeIcons_.pop_back();
     return icon;

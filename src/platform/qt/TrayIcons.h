@@ -61,6 +61,12 @@ public:
 private:
     using Key = std::pair<HWND, std::uint32_t>;
     struct Icon;
+    // What DescribePicture said of a picture.
+    struct Description {
+        QImage Picture;
+        std::vector<QImage> Drawn;
+        QString ThemeName;
+    };
 
     void Apply(Icon& icon, const NotifyIconData& data);
     void Show(Icon& icon, const QImage& picture);
@@ -70,6 +76,7 @@ private:
     void Choose(const Key& key, int index);
     static QImage PictureFor(HICON handle);
     QIcon IconFor(const QImage& picture);
+    Description* FindDescription(const QImage& picture);
 
     // The icons last made, one per picture. The animation hands the same three frames over
     // and over, each time in a new handle: a new QIcon each second would be a new key in Qt's
@@ -80,11 +87,6 @@ private:
     std::deque<std::pair<QImage, QIcon>> madeIcons_;
     std::map<Key, std::shared_ptr<Icon>> icons_;
     int iconChanges_ = 0;
-    struct Description {
-        QImage Picture;
-        std::vector<QImage> Drawn;
-        QString ThemeName;
-    };
     std::vector<Description> descriptions_;
     std::optional<TrayHost> assumedHost_;
 };
