@@ -1,0 +1,228 @@
+#!/usr/bin/env bash
+# What an animated tray icon costs the panel that shows it. On Xvfb with a private session bus,
+# xfce4-panel (its status tray plugin is a StatusNotifierItem host) is measured over a window of
+# SECONDS in three runs, one after the other in the same panel:
+#   panel alone      nothing in the tray: the floor;
+#   program          PROGRAM connected (a network namespace with a default route), so that its
+#                    icon shows a new frame each second;
+#   plain            lignoscope_plaintray: a plain QSystemTrayIcon cycling through the same three
+#                    frames once a second, the bar to compare with.
+# For each: the CPU time a second (utime + stime from /proc) of the panel's whole process tree
+# (xfce4-panel and the plugin's wrapper-2.0), of xfconfd, of the X server, of the bus daemon and
+# of the program itself, and the D-Bus traffic of the window (dbus-monitor): NewIcon signals a
+# second, the other signals and the calls made to the item. Needs root (the namespace).
+#   bench/panel-cpu.sh PROGRAM [SECONDS=60]
+# Environment:
+#   PANEL_CPU_PLAIN      the plain tray program (default: lignoscope_plaintray beside PROGRAM)
+#   PANEL_CPU_DATA_DIR   a directory put first in XDG_DATA_DIRS for the panel and both programs,
+#                        e.g. an installed tree's share directory, so that its icon theme is seen
+#   PANEL_CPU_ICON_SIZE  the panel's icon size (default 24, in a panel 8 pixels taller)
+#   E2E_KEEP=1           keeps the working directory (bus.log: every message of the runs)
+set -uo pipefail
+if [ -z "${E2E_ON_PRIVATE_BUS:-}" ]; then
+    [ $# -ge 1 ] || { echo "usage: $0 PROGRAM [SECONDS=60]" >&2; exit 2; }
+    E2E_APP="$(readlink -f "$1")"
+    export E2E_APP
+    export PANEL_CPU_SECONDS="${2:-60}"
+    export PANEL_CPU_PLAIN="${PANEL_CPU_PLAIN:-$(dirname "$E2E_APP")/lignoscope_plaintray}"
+    [ -x "$PANEL_CPU_PLAIN" ] || { echo "no plain tray program at $PANEL_CPU_PLAIN (build lignoscope_plaintray)" >&2; exit 2; }
+fi
+source "$(dirname "$0")/../tests/e2e/lib.sh"
+source "$(dirname "$0")/../tests/e2e/lib_panel.sh"
+panel_run_on_private_bus panel-cpu
+[ -n "${PANEL_CPU_TRACE:-}" ] && set -x
+
+window="$PANEL_CPU_SECONDS"
+icon_size="${PANEL_CPU_ICON_SIZE:-24}"
+if [ -n "${PANEL_CPU_DATA_DIR:-}" ]; then
+    # Inherited by the panel (start_xfce_panel) and by both programs.
+    export XDG_DATA_DIRS="$(readlink -f "$PANEL_CPU_DATA_DIR"):${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+fi
+
+e2e_begin panel-cpu
+require_netns
+start_display 1024x600x24
+start_xfce_panel "$icon_size" "$((icon_size + 8))"
+log "XDG_DATA_DIRS=${XDG_DATA_DIRS:-(unset)}"
+
+# ---- what is measured -------------------------------------------------------------------------
+
+# Clock ticks of user and system time of the process $1, every thread.
+proc_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/dev/null; }
+
+# The process $1 and all its descendants.
+tree_pids() {
+    local child
+    echo "$1"
+    for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do tree_pids "$child"; done
+}
+
+# "group pid ticks" lines for everything measured; $1 is the program's pid or empty.
+snapshot() {
+    local pid
+    for pid in $(tree_pids "$PANEL_PID"); do echo "panel $pid $(proc_ticks "$pid")"; done
+    echo "xfconfd $XFCONFD_PID $(proc_ticks "$XFCONFD_PID")"
+    echo "xserver $XVFB_PID $(proc_ticks "$XVFB_PID")"
+    echo "bus $BUS_PID $(proc_ticks "$BUS_PID")"
+    [ -n "$1" ] && echo "program $1 $(proc_ticks "$1")"
+}
+
+# Milliseconds of CPU a second of each group between two snapshots over $3 seconds: a process
+# born meanwhile counts from zero.
+cpu_rates() {
+    awk -v secs="$3" -v hz="$(getconf CLK_TCK)" 'FNR == NR { start[$2] = $3; next }
+        $3 != "" { used[$1] += $3 - ($2 in start ? start[$2] : 0) }
+        END { for (g in used) printf "%s %.2f\n", g, used[g] * 1000 / hz / secs }' "$1" "$2"
+}
+
+# The session bus's traffic, every message with its time, for the whole run.
+BUS_LOG="$WORK/bus.log"
+stdbuf -oL dbus-monitor --session >"$BUS_LOG" 2>>"$WORK/dbus-monitor.log" &
+E2E_EXTRA_PIDS+=("$!")
+# Its first line, the bus daemon's answer, comes once it listens.
+wait_for_line 10 "$BUS_LOG" . "$!" || fatal "dbus-monitor did not start (see $WORK/dbus-monitor.log)"
+
+# Messages of the bus log sent from $1 to $2 (epoch seconds), one "kind interface.member sender
+# destination" a line; the bus daemon's own traffic and the monitor's left out.
+bus_messages() {
+    awk -v from="$1" -v to="$2" '/^(signal|method call|method return|error) / {
+            kind = $1 == "method" ? $1 "_" $2 : $1
+            t = ""; iface = ""; member = ""; sender = ""; dest = ""
+            for (i = 1; i <= NF; i++) {
+                if ($i ~ /^time=/) t = substr($i, 6)
+                else if ($i ~ /^sender=/) sender = substr($i, 8)
+                else if ($i ~ /^destination=/) dest = substr($i, 13)
+                else if ($i ~ /^interface=/) { iface = substr($i, 11); sub(/;$/, "", iface) }
+                else if ($i ~ /^member=/) member = substr($i, 8)
+            }
+            if (t + 0 < from || t + 0 > to) next
+            if (sender == "org.freedesktop.DBus" || iface == "org.freedesktop.DBus.Monitoring") next
+            print kind, iface "." member, sender, dest
+        }' "$BUS_LOG"
+}
+
+# The unique bus name of the item the watcher lists for the process $1, once it is listed (the
+# watcher lists an item by its unique name or by a well-known name, with its object path).
+item_owner() {
+    local name owner
+    for name in $(watcher_items | grep -o "[:.A-Za-z0-9_-]*/[A-Za-z0-9_/]*" | sed 's|/.*||'); do
+        owner="$name"
+        [ "${name#:}" = "$name" ] && owner="$(bus_call GetNameOwner "$name" | grep -o ":[0-9.]*")"
+        [ "$(bus_call GetConnectionUnixProcessID "$owner" | grep -o '[0-9]\+' | tail -n 1)" = "$1" ] &&
+            { echo "$owner"; return 0; }
+    done
+    return 1
+}
+
+# A call to the bus daemon: the method $1 with the name $2.
+bus_call() {
+    gdbus call --session --timeout "$(stretched 5)" --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method "org.freedesktop.DBus.$1" "$2" 2>/dev/null
+}
+
+new_icons_from() { grep -c "sender=$1 .*member=NewIcon$" "$BUS_LOG"; }
+
+# Waits until the item of the process $1 is listed and has sent three NewIcon signals: a tray
+# icon that animates. Sets OWNER.
+wait_animating() {
+    OWNER=""
+    wait_dbus_event org.kde.StatusNotifierWatcher 30 eval 'OWNER="$(item_owner '"$1"')"' || return 1
+    # Each signal the item sends wakes the check, which counts the NewIcon lines in the bus log.
+    wait_dbus_event "$OWNER" 30 eval '[ "$(new_icons_from "$OWNER")" -ge 3 ]'
+}
+
+# The bus daemon answers for its own name with its process.
+BUS_PID="$(bus_call GetConnectionUnixProcessID org.freedesktop.DBus | grep -o '[0-9]\+' | tail -n 1)"
+[ -n "$BUS_PID" ] || fatal "the bus daemon's process is unknown"
+
+# The sizes of the pictures the item $1 publishes (its IconPixmap, which the host fetches again
+# with the other properties at each NewIcon), their pixel bytes, and its IconName.
+item_icon() {
+    local all sizes
+    all="$(gdbus call --session --timeout "$(stretched 5)" --dest "$1" --object-path /StatusNotifierItem \
+        --method org.freedesktop.DBus.Properties.GetAll org.kde.StatusNotifierItem 2>/dev/null)"
+    sizes="$(grep -o '(\(int32 \)\?[0-9]\+, [0-9]\+, \[' <<<"$all" | grep -o '[0-9]\+, [0-9]\+' | tr -d ' ' | tr ',' 'x' | xargs)"
+    printf 'IconPixmap %s (%s bytes of pixels); IconName "%s"\n' "$sizes" \
+        "$(tr ' ' '\n' <<<"$sizes" | awk -Fx '{ n += $1 * $2 * 4 } END { print n + 0 }')" \
+        "$(grep -o "'IconName': <'[^']*'>" <<<"$all" | sed "s/.*<'//; s/'>//")"
+}
+
+RESULTS="$WORK/results.txt"
+: >"$RESULTS"
+
+# Measures the window for the run named $1 (the program's pid in $2, its bus name in $3).
+measure() {
+    local name="$1" pid="${2:-}" owner="${3:-}" from to rates messages
+    log "$name: measuring ${window} s (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+    snapshot "$pid" >"$WORK/start.txt"
+    from="$(now)"
+    sleep "$window"
+    to="$(now)"
+    snapshot "$pid" >"$WORK/end.txt"
+    rates="$(cpu_rates "$WORK/start.txt" "$WORK/end.txt" "$(awk -v a="$from" -v b="$to" 'BEGIN { print b - a }')")"
+    messages="$(bus_messages "$from" "$to")"
+    local new_icons=0
+    [ -n "$owner" ] && new_icons="$(grep -c "^signal org.kde.StatusNotifierItem.NewIcon $owner " <<<"$messages")"
+    printf '%s|%s|%s\n' "$name" "$(tr '\n' ' ' <<<"$rates")" \
+        "$(awk -v w="$window" -v n="$new_icons" 'BEGIN { printf "%.2f", n / w }')" >>"$RESULTS"
+    log "$name: processes of the panel: $(for p in $(tree_pids "$PANEL_PID"); do ps -o comm= -p "$p"; done | sort | uniq -c | xargs)"
+    log "$name: messages a second on the bus, by kind:"
+    sort <<<"$messages" | awk '{ print $1, $2 }' | uniq -c | sort -rn |
+        awk -v w="$window" '$1 / w >= 0.05 { printf "      %6.2f  %s %s\n", $1 / w, $2, $3 }'
+}
+
+# ---- (a) the panel alone ----------------------------------------------------------------------
+
+measure "panel alone"
+
+# ---- (b) the program, connected ---------------------------------------------------------------
+
+seed_log "01/02/2003 04:05:06" 1234
+APP_EXTRA_ENV=(DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
+start_app
+park_mouse
+connect
+ip -n "$NS" route show default | grep -q . || fatal "no default route in the namespace"
+wait_animating "$APP_PID" || fatal "the program's icon did not animate: $(watcher_items)"
+program_owner="$OWNER"
+ok "the program is connected and its icon animates (bus name $program_owner)"
+log "program: $(item_icon "$program_owner")"
+measure "program" "$APP_PID" "$program_owner"
+disconnect
+stop_app_and_check
+wait_dbus_event org.kde.StatusNotifierWatcher 30 eval '! watcher_items | grep -q "StatusNotifierItem"' ||
+    fatal "the program's item stays in the panel: $(watcher_items)"
+
+# ---- (c) the plain QSystemTrayIcon ------------------------------------------------------------
+
+(cd "$WORK" && exec env -u WAYLAND_DISPLAY -u SESSION_MANAGER DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" \
+    XDG_RUNTIME_DIR="$WORK/runtime" QT_QPA_PLATFORM=xcb "$PANEL_CPU_PLAIN") >"$WORK/plain.log" 2>&1 &
+PLAIN_PID=$!
+E2E_EXTRA_PIDS+=("$PLAIN_PID")
+wait_animating "$PLAIN_PID" || fatal "the plain tray icon did not animate: $(watcher_items)"
+ok "the plain tray icon animates (bus name $OWNER)"
+log "plain: $(item_icon "$OWNER")"
+measure "plain QSystemTrayIcon" "$PLAIN_PID" "$OWNER"
+
+# ---- the table --------------------------------------------------------------------------------
+
+echo
+echo "CPU in ms a second over ${window} s windows; the panel is xfce4-panel and its plugin's wrapper-2.0"
+echo "(icon size ${icon_size}); x plain: the run's figure over the plain QSystemTrayIcon's; above floor: less the panel alone"
+awk -F'|' '
+    { name[NR] = $1; n = split($2, f, " "); for (i = 1; i < n; i += 2) v[NR, f[i]] = f[i + 1]; icons[NR] = $3 }
+    END {
+        floor = v[1, "panel"]; plain = v[3, "panel"]
+        printf "%-22s %8s %8s %12s %8s %8s %8s %9s %10s\n", "run", "panel", "x plain", "above floor", "xfconfd", "Xvfb", "bus", "program", "NewIcon/s"
+        for (r = 1; r <= NR; r++) {
+            p = v[r, "panel"]
+            ratio = plain > 0 ? sprintf("%.2f", p / plain) : "-"
+            above = p - floor
+            pa = plain - floor
+            aboveText = r == 1 ? "-" : (pa > 0 ? sprintf("%.2f (x%.2f)", above, above / pa) : sprintf("%.2f", above))
+            printf "%-22s %8.2f %8s %12s %8.2f %8.2f %8.2f %9s %10s\n", name[r], p, ratio, aboveText,
+                v[r, "xfconfd"], v[r, "xserver"], v[r, "bus"], (r, "program") in v ? sprintf("%.2f", v[r, "program"]) : "-",
+                r == 1 ? "-" : icons[r]
+        }
+    }' "$RESULTS"
+echo
