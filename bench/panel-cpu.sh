@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # What an animated tray icon costs the panel that shows it. On Xvfb with a private session bus,
 # xfce4-panel (its status tray plugin is a StatusNotifierItem host) is measured over a window of
-# SECONDS in three runs, one after the other in the same panel:
+# SECONDS in four runs, one after the other in the same panel:
 #   panel alone      nothing in the tray: the floor;
 #   program          PROGRAM connected (a network namespace with a default route), so that its
 #                    icon shows a new frame each second;
 #   plain            lignoscope_plaintray: a plain QSystemTrayIcon cycling through the same three
-#                    frames once a second, the bar to compare with.
+#                    16x16 frames once a second, the bar to compare with;
+#   plain, program's sizes   the same with each frame offered at the sizes the program offers
+#                    its pictures at (lignoscope_plaintray --panel-sizes), to tell their share.
 # For each: the CPU time a second (utime + stime from /proc) of the panel's whole process tree
 # (xfce4-panel and the plugin's wrapper-2.0), of xfconfd, of the X server, of the bus daemon and
 # of the program itself, and the D-Bus traffic of the window (dbus-monitor): NewIcon signals a
@@ -193,16 +195,27 @@ stop_app_and_check
 wait_dbus_event org.kde.StatusNotifierWatcher 30 eval '! watcher_items | grep -q "StatusNotifierItem"' ||
     fatal "the program's item stays in the panel: $(watcher_items)"
 
-# ---- (c) the plain QSystemTrayIcon ------------------------------------------------------------
+# ---- (c) the plain QSystemTrayIcon, (d) the same at the program's sizes ------------------------
 
-(cd "$WORK" && exec env -u WAYLAND_DISPLAY -u SESSION_MANAGER DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" \
-    XDG_RUNTIME_DIR="$WORK/runtime" QT_QPA_PLATFORM=xcb "$PANEL_CPU_PLAIN") >"$WORK/plain.log" 2>&1 &
-PLAIN_PID=$!
-E2E_EXTRA_PIDS+=("$PLAIN_PID")
-wait_animating "$PLAIN_PID" || fatal "the plain tray icon did not animate: $(watcher_items)"
-ok "the plain tray icon animates (bus name $OWNER)"
-log "plain: $(item_icon "$OWNER")"
-measure "plain QSystemTrayIcon" "$PLAIN_PID" "$OWNER"
+# Runs the plain tray program with the arguments after $1 and measures it as the run $1.
+measure_plain() {
+    local name="$1" pid
+    shift
+    (cd "$WORK" && exec env -u WAYLAND_DISPLAY -u SESSION_MANAGER DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" \
+        XDG_RUNTIME_DIR="$WORK/runtime" QT_QPA_PLATFORM=xcb "$PANEL_CPU_PLAIN" "$@") >"$WORK/plain.log" 2>&1 &
+    pid=$!
+    E2E_EXTRA_PIDS+=("$pid")
+    wait_animating "$pid" || fatal "$name: the tray icon did not animate: $(watcher_items)"
+    ok "$name: the tray icon animates (bus name $OWNER)"
+    log "$name: $(item_icon "$OWNER")"
+    measure "$name" "$pid" "$OWNER"
+    stop_pid "$pid"
+    wait_dbus_event org.kde.StatusNotifierWatcher 30 eval '! watcher_items | grep -q "StatusNotifierItem"' ||
+        fatal "$name: its item stays in the panel: $(watcher_items)"
+}
+
+measure_plain "plain QSystemTrayIcon"
+measure_plain "plain, program's sizes" --panel-sizes
 
 # ---- the table --------------------------------------------------------------------------------
 
