@@ -32,13 +32,13 @@ fi
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 source "$(dirname "$0")/../tests/e2e/lib_panel.sh"
 panel_run_on_private_bus panel-cpu
-[ -n "${PANEL_CPU_TRACE:-}" ] && set -x
 
 window="$PANEL_CPU_SECONDS"
 icon_size="${PANEL_CPU_ICON_SIZE:-24}"
 if [ -n "${PANEL_CPU_DATA_DIR:-}" ]; then
     # Inherited by the panel (start_xfce_panel) and by both programs.
-    export XDG_DATA_DIRS="$(readlink -f "$PANEL_CPU_DATA_DIR"):${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+    XDG_DATA_DIRS="$(readlink -f "$PANEL_CPU_DATA_DIR"):${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+    export XDG_DATA_DIRS
 fi
 
 e2e_begin panel-cpu
@@ -49,7 +49,7 @@ log "XDG_DATA_DIRS=${XDG_DATA_DIRS:-(unset)}"
 
 # ---- what is measured -------------------------------------------------------------------------
 
-# Clock ticks of user and system time of the process $1, every thread.
+# Clock ticks of user and system time of the process $1, every thread, ended ones included.
 proc_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/dev/null; }
 
 # The process $1 and all its descendants.
@@ -59,22 +59,47 @@ tree_pids() {
     for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do tree_pids "$child"; done
 }
 
-# "group pid ticks" lines for everything measured; $1 is the program's pid or empty.
-snapshot() {
-    local pid
-    for pid in $(tree_pids "$PANEL_PID"); do echo "panel $pid $(proc_ticks "$pid")"; done
-    echo "xfconfd $XFCONFD_PID $(proc_ticks "$XFCONFD_PID")"
-    echo "xserver $XVFB_PID $(proc_ticks "$XVFB_PID")"
-    echo "bus $BUS_PID $(proc_ticks "$BUS_PID")"
-    [ -n "$1" ] && echo "program $1 $(proc_ticks "$1")"
+# What the group $1 has used so far in the process $2: "T group pid ticks" (utime + stime), and
+# "S group pid/tid ns" for each thread (time on a CPU, from schedstat).
+usage_lines() {
+    local task
+    echo "T $1 $2 $(proc_ticks "$2")"
+    for task in /proc/"$2"/task/*; do
+        echo "S $1 $2/${task##*/} $(cut -d' ' -f1 "$task/schedstat" 2>/dev/null)"
+    done
 }
 
-# Milliseconds of CPU a second of each group between two snapshots over $3 seconds: a process
-# born meanwhile counts from zero.
+# Every group measured; $1 is the program's pid or empty.
+snapshot() {
+    local pid
+    for pid in $(tree_pids "$PANEL_PID"); do usage_lines panel "$pid"; done
+    usage_lines xfconfd "$XFCONFD_PID"
+    usage_lines xserver "$XVFB_PID"
+    usage_lines bus "$BUS_PID"
+    [ -n "$1" ] && usage_lines program "$1"
+}
+
+# CPU a second of each group between two snapshots over $3 seconds: "group ms_sched ms_ticks
+# threads_lost". The table uses schedstat's nanoseconds: utime and stime are sampled at each
+# clock tick (10 ms), too coarse for a panel busy a millisecond or two a second (over 60 s, some
+# 12 ticks, give or take 3). A thread or process born meanwhile counts from zero; a thread that
+# ended meanwhile is lost to schedstat (counted in threads_lost), not to the ticks of its process.
 cpu_rates() {
-    awk -v secs="$3" -v hz="$(getconf CLK_TCK)" 'FNR == NR { start[$2] = $3; next }
-        $3 != "" { used[$1] += $3 - ($2 in start ? start[$2] : 0) }
-        END { for (g in used) printf "%s %.2f\n", g, used[g] * 1000 / hz / secs }' "$1" "$2"
+    awk -v secs="$3" -v hz="$(getconf CLK_TCK)" '
+        FNR == NR { start[$1 " " $3] = $4; next }
+        $4 != "" {
+            k = $1 " " $3; seen[k] = 1; group[$2] = 1
+            d = $4 - (k in start ? start[k] : 0)
+            if ($1 == "S") ns[$2] += d; else ticks[$2] += d
+        }
+        END {
+            while ((getline line < ARGV[1]) > 0) {
+                split(line, f, " ")
+                if (f[1] == "S" && !((f[1] " " f[3]) in seen)) lost[f[2]]++
+            }
+            for (g in group)
+                printf "%s %.2f %.2f %d\n", g, ns[g] / 1e6 / secs, ticks[g] * 1000 / hz / secs, lost[g]
+        }' "$1" "$2"
 }
 
 # The session bus's traffic, every message with its time, for the whole run.
@@ -165,8 +190,9 @@ measure() {
     messages="$(bus_messages "$from" "$to")"
     local new_icons=0
     [ -n "$owner" ] && new_icons="$(grep -c "^signal org.kde.StatusNotifierItem.NewIcon $owner " <<<"$messages")"
-    printf '%s|%s|%s\n' "$name" "$(tr '\n' ' ' <<<"$rates")" \
+    printf '%s|%s|%s\n' "$name" "$(awk '{ printf "%s %s %s %s ", $1, $2, $3, $4 }' <<<"$rates")" \
         "$(awk -v w="$window" -v n="$new_icons" 'BEGIN { printf "%.2f", n / w }')" >>"$RESULTS"
+    log "$name: ms a second (schedstat, clock ticks, threads ended meanwhile): $(sort <<<"$rates" | awk '{ printf "%s %s %s %s; ", $1, $2, $3, $4 }')"
     log "$name: processes of the panel: $(for p in $(tree_pids "$PANEL_PID"); do ps -o comm= -p "$p"; done | sort | uniq -c | xargs)"
     log "$name: messages a second on the bus, by kind:"
     sort <<<"$messages" | awk '{ print $1, $2 }' | uniq -c | sort -rn |
@@ -220,20 +246,20 @@ measure_plain "plain, program's sizes" --panel-sizes
 # ---- the table --------------------------------------------------------------------------------
 
 echo
-echo "CPU in ms a second over ${window} s windows; the panel is xfce4-panel and its plugin's wrapper-2.0"
-echo "(icon size ${icon_size}); x plain: the run's figure over the plain QSystemTrayIcon's; above floor: less the panel alone"
+echo "CPU in ms a second over ${window} s windows (schedstat, every thread); the panel is xfce4-panel and its"
+echo "plugin's wrapper-2.0 (icon size ${icon_size}); x plain: the run's figure over the plain QSystemTrayIcon's;"
+echo "above floor: less the panel alone; ticks: the panel's utime + stime, for comparison"
 awk -F'|' '
-    { name[NR] = $1; n = split($2, f, " "); for (i = 1; i < n; i += 2) v[NR, f[i]] = f[i + 1]; icons[NR] = $3 }
+    { name[NR] = $1; n = split($2, f, " "); for (i = 1; i + 3 <= n; i += 4) { v[NR, f[i]] = f[i + 1]; t[NR, f[i]] = f[i + 2] } icons[NR] = $3 }
     END {
         floor = v[1, "panel"]; plain = v[3, "panel"]
-        printf "%-22s %8s %8s %12s %8s %8s %8s %9s %10s\n", "run", "panel", "x plain", "above floor", "xfconfd", "Xvfb", "bus", "program", "NewIcon/s"
+        printf "%-24s %7s %7s %13s %7s %7s %7s %7s %8s %9s\n", "run", "panel", "x plain", "above floor", "ticks", "xfconfd", "Xvfb", "bus", "program", "NewIcon/s"
         for (r = 1; r <= NR; r++) {
             p = v[r, "panel"]
             ratio = plain > 0 ? sprintf("%.2f", p / plain) : "-"
-            above = p - floor
             pa = plain - floor
-            aboveText = r == 1 ? "-" : (pa > 0 ? sprintf("%.2f (x%.2f)", above, above / pa) : sprintf("%.2f", above))
-            printf "%-22s %8.2f %8s %12s %8.2f %8.2f %8.2f %9s %10s\n", name[r], p, ratio, aboveText,
+            above = r == 1 ? "-" : (pa > 0 ? sprintf("%.2f (x%.2f)", p - floor, (p - floor) / pa) : sprintf("%.2f", p - floor))
+            printf "%-24s %7.2f %7s %13s %7.2f %7.2f %7.2f %7.2f %8s %9s\n", name[r], p, ratio, above, t[r, "panel"],
                 v[r, "xfconfd"], v[r, "xserver"], v[r, "bus"], (r, "program") in v ? sprintf("%.2f", v[r, "program"]) : "-",
                 r == 1 ? "-" : icons[r]
         }
