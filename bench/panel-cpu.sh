@@ -2,7 +2,7 @@
 # What an animated tray icon costs the panel that shows it. On Xvfb with a private session bus,
 # xfce4-panel (its status tray plugin is a StatusNotifierItem host) is measured over a window of
 # SECONDS in four runs, one after the other in the same panel:
-#   panel alone      nothing in the tray: the floor;
+#   panel alone      nothing in the tray: the floor (first and last);
 #   program          PROGRAM connected (a network namespace with a default route), so that its
 #                    icon shows a new frame each second;
 #   plain            lignoscope_plaintray: a plain QSystemTrayIcon cycling through the same three
@@ -19,6 +19,8 @@
 #   PANEL_CPU_DATA_DIR   a directory put first in XDG_DATA_DIRS for the panel and both programs,
 #                        e.g. an installed tree's share directory, so that its icon theme is seen
 #   PANEL_CPU_ICON_SIZE  the panel's icon size (default 24, in a panel 8 pixels taller)
+#   PANEL_CPU_ROUNDS     how many times the program and the two plain runs are measured in turn
+#                        (default 1); the summary takes the median of each
 #   E2E_KEEP=1           keeps the working directory (bus.log: every message of the runs)
 set -uo pipefail
 if [ -z "${E2E_ON_PRIVATE_BUS:-}" ]; then
@@ -35,6 +37,7 @@ panel_run_on_private_bus panel-cpu
 
 window="$PANEL_CPU_SECONDS"
 icon_size="${PANEL_CPU_ICON_SIZE:-24}"
+rounds="${PANEL_CPU_ROUNDS:-1}"
 if [ -n "${PANEL_CPU_DATA_DIR:-}" ]; then
     # Inherited by the panel (start_xfce_panel) and by both programs.
     XDG_DATA_DIRS="$(readlink -f "$PANEL_CPU_DATA_DIR"):${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
@@ -104,7 +107,9 @@ cpu_rates() {
 
 # The session bus's traffic, every message with its time, for the whole run.
 BUS_LOG="$WORK/bus.log"
-stdbuf -oL dbus-monitor --session >"$BUS_LOG" 2>>"$WORK/dbus-monitor.log" &
+# Signals and calls only: the replies carry the icon's pixels, which the monitor would spend its
+# time printing.
+stdbuf -oL dbus-monitor --session "type='signal'" "type='method_call'" >"$BUS_LOG" 2>>"$WORK/dbus-monitor.log" &
 E2E_EXTRA_PIDS+=("$!")
 # Its first line, the bus daemon's answer, comes once it listens.
 wait_for_line 10 "$BUS_LOG" . "$!" || fatal "dbus-monitor did not start (see $WORK/dbus-monitor.log)"
@@ -199,31 +204,27 @@ measure() {
         awk -v w="$window" '$1 / w >= 0.05 { printf "      %6.2f  %s %s\n", $1 / w, $2, $3 }'
 }
 
-# ---- (a) the panel alone ----------------------------------------------------------------------
+# ---- the runs ---------------------------------------------------------------------------------
 
-measure "panel alone"
+# The program connected, until its item has left the panel again.
+measure_program() {
+    seed_log "01/02/2003 04:05:06" 1234
+    APP_EXTRA_ENV=(DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
+    start_app
+    park_mouse
+    connect
+    ip -n "$NS" route show default | grep -q . || fatal "no default route in the namespace"
+    wait_animating "$APP_PID" || fatal "the program's icon did not animate: $(watcher_items)"
+    ok "program: connected, its icon animates (bus name $OWNER)"
+    log "program: $(item_icon "$OWNER")"
+    measure "program" "$APP_PID" "$OWNER"
+    disconnect
+    stop_app_and_check
+    wait_dbus_event org.kde.StatusNotifierWatcher 30 eval '! watcher_items | grep -q "StatusNotifierItem"' ||
+        fatal "the program's item stays in the panel: $(watcher_items)"
+}
 
-# ---- (b) the program, connected ---------------------------------------------------------------
-
-seed_log "01/02/2003 04:05:06" 1234
-APP_EXTRA_ENV=(DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
-start_app
-park_mouse
-connect
-ip -n "$NS" route show default | grep -q . || fatal "no default route in the namespace"
-wait_animating "$APP_PID" || fatal "the program's icon did not animate: $(watcher_items)"
-program_owner="$OWNER"
-ok "the program is connected and its icon animates (bus name $program_owner)"
-log "program: $(item_icon "$program_owner")"
-measure "program" "$APP_PID" "$program_owner"
-disconnect
-stop_app_and_check
-wait_dbus_event org.kde.StatusNotifierWatcher 30 eval '! watcher_items | grep -q "StatusNotifierItem"' ||
-    fatal "the program's item stays in the panel: $(watcher_items)"
-
-# ---- (c) the plain QSystemTrayIcon, (d) the same at the program's sizes ------------------------
-
-# Runs the plain tray program with the arguments after $1 and measures it as the run $1.
+# The plain tray program with the arguments after $1, measured as the run $1.
 measure_plain() {
     local name="$1" pid
     shift
@@ -240,28 +241,50 @@ measure_plain() {
         fatal "$name: its item stays in the panel: $(watcher_items)"
 }
 
-measure_plain "plain QSystemTrayIcon"
-measure_plain "plain, program's sizes" --panel-sizes
+# The panel alone first and last (whether hosting items left it busier); the three others in
+# rounds, so that a slow spell of the machine weighs on each of them alike.
+measure "panel alone"
+for ((round = 1; round <= rounds; round++)); do
+    measure_program
+    measure_plain "plain QSystemTrayIcon"
+    measure_plain "plain, program's sizes" --panel-sizes
+done
+measure "panel alone"
 
-# ---- the table --------------------------------------------------------------------------------
+# ---- the tables -------------------------------------------------------------------------------
 
 echo
-echo "CPU in ms a second over ${window} s windows (schedstat, every thread); the panel is xfce4-panel and its"
-echo "plugin's wrapper-2.0 (icon size ${icon_size}); x plain: the run's figure over the plain QSystemTrayIcon's;"
-echo "above floor: less the panel alone; ticks: the panel's utime + stime, for comparison"
+echo "CPU in ms a second over ${window} s windows (schedstat, every thread); panel: xfce4-panel and its plugin's"
+echo "wrapper-2.0 (icon size ${icon_size}); ticks: the panel's utime + stime, for comparison"
 awk -F'|' '
-    { name[NR] = $1; n = split($2, f, " "); for (i = 1; i + 3 <= n; i += 4) { v[NR, f[i]] = f[i + 1]; t[NR, f[i]] = f[i + 2] } icons[NR] = $3 }
+    { n = split($2, f, " "); line = ""
+      for (i = 1; i + 3 <= n; i += 4) { v[f[i]] = f[i + 1]; t[f[i]] = f[i + 2] }
+      printf "%-24s %7.2f %7.2f %7.2f %7.2f %7.2f %8s %9s\n", $1, v["panel"], t["panel"], v["xfconfd"], v["xserver"], v["bus"],
+          ("program" in v) ? sprintf("%.2f", v["program"]) : "-", $1 == "panel alone" ? "-" : $3
+      delete v; delete t }
+    BEGIN { printf "%-24s %7s %7s %7s %7s %7s %8s %9s\n", "window", "panel", "ticks", "xfconfd", "Xvfb", "bus", "program", "NewIcon/s" }
+' "$RESULTS"
+echo
+echo "The panel's CPU, median of each run's windows; x plain: over the plain QSystemTrayIcon's; above"
+echo "floor: less the panel alone (mean of the first and last), and that over the plain one's"
+awk -F'|' '
+    { n = split($2, f, " "); for (i = 1; i + 3 <= n; i += 4) if (f[i] == "panel") p = f[i + 1]
+      if (!($1 in count)) order[++kinds] = $1
+      vals[$1, ++count[$1]] = p; delete f }
+    function median(k,    n, i, j, a, x) {
+        n = count[k]; for (i = 1; i <= n; i++) a[i] = vals[k, i]
+        for (i = 2; i <= n; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
+        return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
     END {
-        floor = v[1, "panel"]; plain = v[3, "panel"]
-        printf "%-24s %7s %7s %13s %7s %7s %7s %7s %8s %9s\n", "run", "panel", "x plain", "above floor", "ticks", "xfconfd", "Xvfb", "bus", "program", "NewIcon/s"
-        for (r = 1; r <= NR; r++) {
-            p = v[r, "panel"]
-            ratio = plain > 0 ? sprintf("%.2f", p / plain) : "-"
-            pa = plain - floor
-            above = r == 1 ? "-" : (pa > 0 ? sprintf("%.2f (x%.2f)", p - floor, (p - floor) / pa) : sprintf("%.2f", p - floor))
-            printf "%-24s %7.2f %7s %13s %7.2f %7.2f %7.2f %7.2f %8s %9s\n", name[r], p, ratio, above, t[r, "panel"],
-                v[r, "xfconfd"], v[r, "xserver"], v[r, "bus"], (r, "program") in v ? sprintf("%.2f", v[r, "program"]) : "-",
-                r == 1 ? "-" : icons[r]
+        floor = 0; for (i = 1; i <= count["panel alone"]; i++) floor += vals["panel alone", i]; floor /= count["panel alone"]
+        plain = median("plain QSystemTrayIcon")
+        printf "%-24s %8s %8s %7s %15s\n", "run", "windows", "panel", "x plain", "above floor"
+        for (k = 1; k <= kinds; k++) {
+            name = order[k]; m = name == "panel alone" ? floor : median(name)
+            ratio = plain > 0 ? sprintf("%.2f", m / plain) : "-"
+            above = plain > floor ? sprintf("%.2f (x%.2f)", m - floor, (m - floor) / (plain - floor)) : sprintf("%.2f", m - floor)
+            printf "%-24s %8d %8.2f %7s %15s\n", name, count[name], m, ratio, (name == "panel alone" ? "-" : above)
         }
     }' "$RESULTS"
 echo
