@@ -28,7 +28,8 @@ if [ -z "${E2E_ON_PRIVATE_BUS:-}" ]; then
     E2E_APP="$(readlink -f "$1")"
     export E2E_APP
     export PANEL_CPU_SECONDS="${2:-60}"
-    export PANEL_CPU_PLAIN="${PANEL_CPU_PLAIN:-$(dirname "$E2E_APP")/lignoscope_plaintray}"
+    PANEL_CPU_PLAIN="$(readlink -f "${PANEL_CPU_PLAIN:-$(dirname "$E2E_APP")/lignoscope_plaintray}")"
+    export PANEL_CPU_PLAIN
     [ -x "$PANEL_CPU_PLAIN" ] || { echo "no plain tray program at $PANEL_CPU_PLAIN (build lignoscope_plaintray)" >&2; exit 2; }
 fi
 source "$(dirname "$0")/../tests/e2e/lib.sh"
