@@ -9,10 +9,11 @@
 #                    16x16 frames once a second, the bar to compare with;
 #   plain, program's sizes   the same with each frame offered at the sizes the program offers
 #                    its pictures at (lignoscope_plaintray --panel-sizes), to tell their share.
-# For each: the CPU time a second (utime + stime from /proc) of the panel's whole process tree
-# (xfce4-panel and the plugin's wrapper-2.0), of xfconfd, of the X server, of the bus daemon and
-# of the program itself, and the D-Bus traffic of the window (dbus-monitor): NewIcon signals a
-# second, the other signals and the calls made to the item. Needs root (the namespace).
+# For each: the CPU time a second (schedstat of every thread, and the clock ticks of utime + stime
+# beside it) of the panel's whole process tree (xfce4-panel and the plugin's wrapper-2.0), of
+# xfconfd, of the X server, of the bus daemon and of the tray program itself, and the D-Bus
+# traffic of the window (dbus-monitor): NewIcon signals a second, the other signals and the calls.
+# Needs root (the namespace).
 #   bench/panel-cpu.sh PROGRAM [SECONDS=60]
 # Environment:
 #   PANEL_CPU_PLAIN      the plain tray program (default: lignoscope_plaintray beside PROGRAM)
@@ -21,7 +22,7 @@
 #   PANEL_CPU_ICON_SIZE  the panel's icon size (default 24, in a panel 8 pixels taller)
 #   PANEL_CPU_ROUNDS     how many times the program and the two plain runs are measured in turn
 #                        (default 1); the summary takes the median of each
-#   E2E_KEEP=1           keeps the working directory (bus.log: every message of the runs)
+#   E2E_KEEP=1           keeps the working directory (bus.log: every signal and call of the runs)
 set -uo pipefail
 if [ -z "${E2E_ON_PRIVATE_BUS:-}" ]; then
     [ $# -ge 1 ] || { echo "usage: $0 PROGRAM [SECONDS=60]" >&2; exit 2; }
