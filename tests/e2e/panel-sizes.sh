@@ -35,9 +35,16 @@ name="$(item_property IconName)"
 grep -Eq "'io\.github\.lignoscope\.Lignoscope(-tray[0-2])?'" <<<"$name" && ok "the item names its picture in the icon theme: $name" ||
     fail "the item's IconName is $name, not one of the installed theme icons"
 
-# The icon as the panel draws it now shows one of the pictures $2 as drawn at $1 pixels.
+# The icon as the panel draws it now shows one of the pictures $2 as drawn at $1 pixels (DRAWN
+# names it). While connected the icon changes each second: once the panel has drawn six pictures
+# one after the other, none of them one of those, the answer is no as well (DRAWN empty).
 drawn_picture() {
-    find_panel_plugin && area_shows_picture "$PLUGIN_X" "$PLUGIN_Y" "$PLUGIN_W" "$PLUGIN_H" "$1" "$2"
+    local hash
+    find_panel_plugin || return 1
+    area_shows_picture "$PLUGIN_X" "$PLUGIN_Y" "$PLUGIN_W" "$PLUGIN_H" "$1" "$2" && return 0
+    hash="$(md5sum <"$WORK/drawn.png" 2>/dev/null)"
+    [ "$hash" != "$LAST_DRAWN" ] && WRONG_DRAWINGS=$((WRONG_DRAWINGS + 1)) LAST_DRAWN="$hash"
+    [ "$WRONG_DRAWINGS" -ge 6 ]
 }
 
 set_panel() {
@@ -50,7 +57,8 @@ set_panel() {
 
 # Waits until the panel draws, at icon size $1, one of the pictures named $2 as drawn at that size.
 check_size() {
-    if wait_screen_event 20 drawn_picture "$1" "$2"; then
+    WRONG_DRAWINGS=0 LAST_DRAWN=""
+    if wait_screen_event 20 drawn_picture "$1" "$2" && [ -n "$DRAWN" ]; then
         ok "at icon size $1 the panel draws $DRAWN as drawn at $1 pixels, pixel for pixel"
     else
         shot "size-$1"
