@@ -184,26 +184,37 @@ item_icon() {
 RESULTS="$WORK/results.txt"
 : >"$RESULTS"
 
-# Measures the window for the run named $1 (the program's pid in $2, its bus name in $3).
+# Measures the window for the run named $1 (the program's pid in $2, its bus name in $3). An
+# animated item's window is counted in its frames: it ends at the item's $window-th NewIcon signal
+# after the start (a second each, as long as the program keeps up), so a slow machine stretches
+# the window instead of cutting frames off it, and the rates are over the time it really took.
+# The panel alone has no event to count: its window is $window seconds of idling.
 measure() {
-    local name="$1" pid="${2:-}" owner="${3:-}" from to rates messages
-    log "$name: measuring ${window} s (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+    local name="$1" pid="${2:-}" owner="${3:-}" from to elapsed rates messages frames
+    log "$name: measuring ${window} $([ -n "$owner" ] && echo frames || echo s) (load average $(cut -d' ' -f1-3 /proc/loadavg))"
+    [ -n "$owner" ] && frames="$(($(new_icons_from "$owner") + window))"
     snapshot "$pid" >"$WORK/start.txt"
     from="$(now)"
-    sleep "$window"
+    if [ -n "$owner" ]; then
+        wait_dbus_event "$owner" "$window" eval '[ "$(new_icons_from "$owner")" -ge '"$frames"' ]' ||
+            fatal "$name: the item stopped animating before $window frames"
+    else
+        sleep "$window"
+    fi
     to="$(now)"
     snapshot "$pid" >"$WORK/end.txt"
-    rates="$(cpu_rates "$WORK/start.txt" "$WORK/end.txt" "$(awk -v a="$from" -v b="$to" 'BEGIN { print b - a }')")"
+    elapsed="$(awk -v a="$from" -v b="$to" 'BEGIN { print b - a }')"
+    rates="$(cpu_rates "$WORK/start.txt" "$WORK/end.txt" "$elapsed")"
     messages="$(bus_messages "$from" "$to")"
     local new_icons=0
     [ -n "$owner" ] && new_icons="$(grep -c "^signal org.kde.StatusNotifierItem.NewIcon $owner " <<<"$messages")"
     printf '%s|%s|%s\n' "$name" "$(awk '{ printf "%s %s %s %s ", $1, $2, $3, $4 }' <<<"$rates")" \
-        "$(awk -v w="$window" -v n="$new_icons" 'BEGIN { printf "%.2f", n / w }')" >>"$RESULTS"
+        "$(awk -v w="$elapsed" -v n="$new_icons" 'BEGIN { printf "%.2f", n / w }')" >>"$RESULTS"
     log "$name: ms a second (schedstat, clock ticks, threads ended meanwhile): $(sort <<<"$rates" | awk '{ printf "%s %s %s %s; ", $1, $2, $3, $4 }')"
     log "$name: processes of the panel: $(for p in $(tree_pids "$PANEL_PID"); do ps -o comm= -p "$p"; done | sort | uniq -c | xargs)"
     log "$name: messages a second on the bus, by kind:"
     sort <<<"$messages" | awk '{ print $1, $2 }' | uniq -c | sort -rn |
-        awk -v w="$window" '$1 / w >= 0.05 { printf "      %6.2f  %s %s\n", $1 / w, $2, $3 }'
+        awk -v w="$elapsed" '$1 / w >= 0.05 { printf "      %6.2f  %s %s\n", $1 / w, $2, $3 }'
 }
 
 # ---- the runs ---------------------------------------------------------------------------------

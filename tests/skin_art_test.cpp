@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../tools/artgen/SkinRegion.h"
+#include "app/IconSizes.h"
 
 namespace {
 
@@ -31,6 +32,12 @@ const std::string kArt =
 Bytes ReadArt(const std::string& name) {
     std::ifstream in(kArt + name, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The committed picture NAME-SIZE.png.
+QImage ArtPng(const std::string& name, int size) {
+    return QImage(QString::fromStdString(kArt + name + "-" + std::to_string(size) + ".png"))
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 std::uint32_t U16(const Bytes& b, std::size_t at) { return b.at(at) | (b.at(at + 1) << 8); }
@@ -237,10 +244,7 @@ TEST(TrayArt, ImageListHoldsThreeMaskedFramesOf16Pixels) {
     EXPECT_NE(frames[0], frames[2]);
 }
 
-QImage TrayPng(int frame, int size) {
-    return QImage(QString::fromStdString(kArt + "tray" + std::to_string(frame) + "-" + std::to_string(size) + ".png"))
-        .convertToFormat(QImage::Format_ARGB32);
-}
+QImage TrayPng(int frame, int size) { return ArtPng("tray" + std::to_string(frame), size); }
 
 // The frames at 16 pixels are the image list's: transparent exactly where its mask is, and of
 // the same colour elsewhere, within the list's 16-bit colour steps.
@@ -319,6 +323,23 @@ TEST(TrayArt, FramesAreDrawnAtEachPanelSize) {
     }
 }
 
+// The program carries each frame and its icon at every size they are drawn at, smallest first,
+// exactly as committed; nothing for a frame it does not have.
+TEST(TrayArt, TheProgramCarriesEachPictureAtEverySize) {
+    struct Case {
+        std::string Name;
+        std::vector<QImage> Carried;
+    };
+    for (const Case& c : {Case{"tray0", TrayFrameSizes(0)}, Case{"tray1", TrayFrameSizes(1)},
+                          Case{"tray2", TrayFrameSizes(2)}, Case{"lignoscope", AppIconSizes()}}) {
+        const std::vector<int> sizes{16, 22, 24, 32, 48, 64};
+        ASSERT_EQ(c.Carried.size(), sizes.size()) << c.Name;
+        for (std::size_t i = 0; i < sizes.size(); ++i) EXPECT_EQ(c.Carried[i], ArtPng(c.Name, sizes[i])) << c.Name << " " << sizes[i];
+    }
+    EXPECT_TRUE(TrayFrameSizes(3).empty());
+    EXPECT_EQ(TrayFrameThemeName(2), QStringLiteral("io.github.lignoscope.Lignoscope-tray2"));
+}
+
 // ---- application icon -----------------------------------------------------------------------
 
 TEST(AppIconArt, IcoHoldsA32AndA16ImageOf16Colours) {
@@ -363,10 +384,7 @@ TEST(AppIconArt, IcoHoldsA32AndA16ImageOf16Colours) {
     EXPECT_EQ(qAlpha(first.pixel(16, 16)), 255);
 }
 
-QImage ThemePng(int size) {
-    return QImage(QString::fromStdString(kArt + "lignoscope-" + std::to_string(size) + ".png"))
-        .convertToFormat(QImage::Format_ARGB32);
-}
+QImage ThemePng(int size) { return ArtPng("lignoscope", size); }
 
 // Every theme size is sharp pixel art: fully opaque or fully transparent pixels of the 16
 // standard colours only (a smoothed or blurred picture has blends between them).

@@ -8,11 +8,11 @@
 #include <QString>
 #include <vector>
 
-// Frame `index` of the tray animation at each size; empty for an unknown frame.
+// Frame `index` of the tray animation at each size, smallest first; empty for an unknown frame.
 std::vector<QImage> TrayFrameSizes(int index);
 // The frame's name in the icon theme.
 QString TrayFrameThemeName(int index);
 
-// The application icon at each size, and its name in the icon theme.
+// The application icon at each size, smallest first, and its name in the icon theme.
 std::vector<QImage> AppIconSizes();
 QString AppIconThemeName();

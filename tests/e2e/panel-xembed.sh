@@ -18,22 +18,24 @@ park_mouse
 wait_tray_icon || fatal "the program's icon is not embedded in the panel"
 ok "the icon is embedded in the panel (${TRAY_W}x$TRAY_H at $TRAY_X,$TRAY_Y)"
 shot panel
-# The program's icon while disconnected, a frame while connected (the machine's routes decide
-# without a namespace).
-if wait_screen_event 10 area_shows_picture "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H" "$TRAY_W" "lignoscope tray0 tray1 tray2"; then
-    ok "the icon draws $DRAWN as drawn at $TRAY_W pixels, pixel for pixel"
-else
-    cp "$WORK/drawn.png" "$WORK/drawn-embedded.png" 2>/dev/null
-    fail "the ${TRAY_W}x$TRAY_H icon draws none of the pictures drawn at $TRAY_W pixels (see drawn-embedded.png)"
-fi
-if [ "$NETNS" = 1 ]; then
-    connect
-    if wait_screen_event 10 area_shows_picture "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H" "$TRAY_W" "tray0 tray1 tray2"; then
-        ok "connected, the icon draws $DRAWN as drawn at $TRAY_W pixels, pixel for pixel"
+# Waits until the embedded icon draws one of the pictures $2 as drawn at its size; $1 says when,
+# $3 names the evidence kept on failure (drawn-$3.png).
+check_embedded_picture() {
+    if wait_screen_event 10 area_shows_picture "$TRAY_X" "$TRAY_Y" "$TRAY_W" "$TRAY_H" "$TRAY_W" "$2"; then
+        ok "$1, the icon draws $DRAWN as drawn at $TRAY_W pixels, pixel for pixel"
     else
-        cp "$WORK/drawn.png" "$WORK/drawn-embedded-connected.png" 2>/dev/null
-        fail "connected, the icon draws none of the frames drawn at $TRAY_W pixels (see drawn-embedded-connected.png)"
+        cp "$WORK/drawn.png" "$WORK/drawn-$3.png" 2>/dev/null
+        fail "$1, the ${TRAY_W}x$TRAY_H icon draws none of $2 as drawn at $TRAY_W pixels (see drawn-$3.png)"
     fi
+}
+# The program's icon while disconnected, a frame while connected (without a namespace the
+# machine's routes decide, so either).
+if [ "$NETNS" = 1 ]; then
+    check_embedded_picture "disconnected" lignoscope embedded
+    connect
+    check_embedded_picture "connected" "tray0 tray1 tray2" embedded-connected
+else
+    check_embedded_picture "with the machine's routes" "lignoscope tray0 tray1 tray2" embedded
 fi
 
 xdotool mousemove $((TRAY_X + TRAY_W / 2)) $((TRAY_Y + TRAY_H / 2)) click 3

@@ -45,7 +45,8 @@ stray="$(cd "$stage" && find . -type f | grep -v "^\.$prefix/")"
 program="$stage$prefix/bin/lignoscope"
 if [ -x "$program" ]; then
     cmp -s "$program" "$build/lignoscope" || fail "the installed program is not the built one"
-    out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XAUTHORITY timeout 60 "$program" 2>&1)"
+    # Waits for the program's end; ctest's TIMEOUT for this test is the guard against a hang.
+    out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XAUTHORITY "$program" 2>&1)"
     status=$?
     [ "$status" -eq 1 ] && [ -n "$out" ] || fail "the installed program without X: status $status, output '$out'"
 else
