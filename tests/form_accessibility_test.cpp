@@ -78,4 +78,67 @@ TEST_F(FormAccessibilityTest, ThePointersPressIsItsClickAndAStaleIdDoesNothing) 
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(FormAccessibilityTest, TabWalksTheLinesAndTheFigureIsNamedByItsCaption) {
+    CreateForm();
+    const platform::AccessibleForm form = Describe();
+    // The state line, the throughput figure, the total line and the pointer; the captions
+    // around the figure, the gauge and the hidden labels are no stops.
+    std::vector<std::uintptr_t> stops;
+    for (const platform::AccessibleItem& item : form.Items)
+        if (item.TabStop) stops.push_back(item.Id);
+    std::sort(stops.begin(), stops.end());
+    std::vector<std::uintptr_t> expected{Id(Form1->Label8), Id(Form1->Label2), Id(Form1->Label1), Id(Form1->origine)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(stops, expected);
+    EXPECT_EQ(Find(form, Form1->Label2)->LabelledBy, Id(Form1->Label3));
+    EXPECT_EQ(Find(form, Form1->Label1)->LabelledBy, 0u);
+    // A caption that is not shown names nothing.
+    Application->Dispatch([] { Form1->Label3->SetVisible(false); });
+    EXPECT_EQ(Find(Describe(), Form1->Label2)->LabelledBy, 0u);
+}
+
+TEST_F(FormAccessibilityTest, TheStatusChangesWhenAConnectionStartsOrEndsNotWithItsSeconds) {
+    CreateForm();
+    EXPECT_EQ(Describe().Status, "Déconnecté");
+    Ticks(false, 2);
+    EXPECT_EQ(Describe().Status, "Déconnecté");
+    const int quiet = Window().AccessibleChanges;
+    Ticks(true, 1);
+    EXPECT_EQ(Describe().Status, "Connecté");
+    EXPECT_GT(Window().AccessibleChanges, quiet);
+    const std::string firstSeconds = Find(Describe(), Form1->Label8)->Name;
+    Ticks(true, 3);
+    EXPECT_NE(Find(Describe(), Form1->Label8)->Name, firstSeconds);
+    EXPECT_EQ(Describe().Status, "Connecté");
+    Ticks(false, 1);
+    EXPECT_EQ(Describe().Status, "Déconnecté");
+}
+
+TEST_F(FormAccessibilityTest, ActivationBringsTheSkinIntoViewAndKeepsTheTaskbarEntryHidden) {
+    CreateForm();
+    ASSERT_EQ(Form1->Top(), -48);
+    windows.ApplicationWindowCalls.clear();
+    Window().Client->WindowActivated();
+    EXPECT_EQ(Form1->Top(), 48);
+    // The tray component's activation handler runs: the taskbar entry stays hidden.
+    EXPECT_EQ(windows.ApplicationWindowCalls, std::vector<bool>{false});
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(FormAccessibilityTest, TheMenuKeyOpensTheWindowsMenuUnderTheFocusedLine) {
+    CreateForm();
+    Application->Dispatch([] { Form1->SetLeft(100); });
+    windows.ChooseMenuEntry = [](const platform::FakeWindowSystem::MenuCall&) { return -1; };
+    Window().Client->WindowContextMenuKey(Id(Form1->Label1));
+    ASSERT_EQ(windows.Menus.size(), 1u);
+    EXPECT_EQ(windows.Menus[0].Entries.size(), Form1->PopupMenu1->Items.size());
+    EXPECT_EQ(windows.Menus[0].At, (platform::Point{100 + Form1->Label1->Left(),
+                                                     Form1->Top() + Form1->Label1->Top() + Form1->Label1->Height()}));
+    // With no control (or one gone), the form's own menu at its corner.
+    Window().Client->WindowContextMenuKey(12345);
+    ASSERT_EQ(windows.Menus.size(), 2u);
+    EXPECT_EQ(windows.Menus[1].At, (platform::Point{100, Form1->Top()}));
+    EXPECT_TRUE(errors.empty());
+}
+
 }  // namespace

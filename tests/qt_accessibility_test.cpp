@@ -32,7 +32,8 @@ struct DescribingClient : IWindowClient {
                          {kGauge, AccessibleRole::ProgressBar, "", 3, 0, 10, QRect(178, 2, 63, 7), false},
                          {kPointer, AccessibleRole::PushButton, "Afficher le panneau", 0, 0, 0, QRect(30, 48, 31, 37),
                           true},
-                         {kFarAway, AccessibleRole::StaticText, "loin", 0, 0, 0, QRect(700, 234, 32, 13), false}}};
+                         {kFarAway, AccessibleRole::StaticText, "loin", 0, 0, 0, QRect(700, 234, 32, 13), false}},
+                        ""};
     std::vector<std::uintptr_t> Presses;
     int Descriptions = 0;
 
@@ -41,6 +42,8 @@ struct DescribingClient : IWindowClient {
         return Form;
     }
     void WindowAccessiblePress(std::uintptr_t id) override { Presses.push_back(id); }
+    void WindowContextMenuKey(std::uintptr_t id) override { MenuKeys.push_back(id); }
+    std::vector<std::uintptr_t> MenuKeys;
     void WindowMouseDown(MouseButton, ShiftFlags, int, int) override {}
     void WindowMouseMove(ShiftFlags, int, int) override {}
     void WindowMouseUp(MouseButton, ShiftFlags, int, int) override {}
@@ -234,6 +237,119 @@ TEST_F(QtFormAccessibility, ACaptionChangeSendsWhatALabelWouldAndAnimationSendsN
         window->Accessible();  // offscreen there is no bridge: the window learns of it when asked
         EXPECT_EQ(Seen(accessible->ChangeEvents(before, after)), c.expected) << c.name;
     }
+}
+
+TEST_F(QtFormAccessibility, TheStatusIsANotificationShownOnceAtEachChange) {
+    auto* accessible = dynamic_cast<FormAccessible*>(form);
+    ASSERT_NE(accessible, nullptr);
+    client.Form.Status = "Déconnecté";
+    window->AccessibleChanged();
+    ASSERT_EQ(form->childCount(), 5);
+    QAccessibleInterface* status = Child(4);
+    EXPECT_EQ(status->role(), QAccessible::Notification);
+    EXPECT_EQ(status->text(QAccessible::Name), QStringLiteral("Déconnecté"));
+    EXPECT_EQ(status->parent(), form);
+    EXPECT_EQ(form->indexOfChild(status), 4);
+    // Told, not shown: nothing for a review of the screen to find.
+    EXPECT_TRUE(status->state().invisible);
+    EXPECT_EQ(form->childAt(status->rect().center().x(), status->rect().center().y()), nullptr);
+
+    const AccessibleForm base = client.Form;
+    struct Case {
+        const char* name;
+        std::string before, after;
+        std::function<void(AccessibleForm&)> alsoChange;
+        std::vector<SeenEvent> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a connection starts", "Déconnecté", "Connecté", [](AccessibleForm&) {},
+         {{QAccessible::NameChanged, "Connecté", {}, {}}, {QAccessible::ObjectShow, "Connecté", {}, {}}}},
+        {"the seconds go on: a caption, not the status", "Connecté", "Connecté",
+         [](AccessibleForm& f) { f.Items[0].Name = "42 s à 0 Kb"; },
+         {{QAccessible::NameChanged, "42 s à 0 Kb", {}, {}},
+          {QAccessible::TextUpdated, "42 s à 0 Kb", "Débit :", "42 s à 0 Kb"}}},
+        {"the status the form starts with is no news", "", "Déconnecté", [](AccessibleForm&) {}, {}},
+        {"a form that stops telling one", "Connecté", "", [](AccessibleForm&) {}, {}},
+    };
+    for (const Case& c : cases) {
+        AccessibleForm before = base, after = base;
+        before.Status = c.before;
+        after.Status = c.after;
+        c.alsoChange(after);
+        client.Form = after;
+        window->AccessibleChanged();
+        window->Accessible();
+        EXPECT_EQ(Seen(accessible->ChangeEvents(before, after)), c.expected) << c.name;
+    }
+}
+
+// The lines a keyboard user walks: two on the first row, the pointer, and a text far below; the
+// gauge is no stop. The figure is named by the text left of it.
+class QtFormKeyboard : public QtFormAccessibility {
+protected:
+    static constexpr std::uintptr_t kState = 15;
+    void SetUp() override {
+        QtFormAccessibility::SetUp();
+        client.Form.Items.push_back(
+            {kState, AccessibleRole::StaticText, "Déconnecté", 0, 0, 0, QRect(32, 16, 60, 13), false, true, 0});
+        for (AccessibleItem& item : client.Form.Items)
+            if (item.Id == kThroughput || item.Id == kPointer || item.Id == kFarAway) item.TabStop = true;
+        client.Form.Items[3].LabelledBy = kThroughput;
+        windows.SetWindowBounds(handle, 0, 48, 930, 740);
+        window->AccessibleChanged();
+    }
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(window, &press);
+    }
+};
+
+TEST_F(QtFormKeyboard, TabAndShiftTabWalkTheStopsInReadingOrderAndWrap) {
+    EXPECT_EQ(window->FocusedItem(), 0u);
+    std::vector<std::uintptr_t> walked;
+    for (int i = 0; i < 5; ++i) {
+        Key(Qt::Key_Tab);
+        walked.push_back(window->FocusedItem());
+    }
+    EXPECT_EQ(walked, (std::vector<std::uintptr_t>{kState, kThroughput, kPointer, kFarAway, kState}));
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(window->FocusedItem(), kFarAway);
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(window->FocusedItem(), kPointer);
+
+    EXPECT_TRUE(Child(0)->state().focusable);
+    EXPECT_FALSE(Child(1)->state().focusable);  // the gauge
+}
+
+TEST_F(QtFormKeyboard, AFigureIsLabelledByItsCaptionBothWays) {
+    QAccessibleInterface* caption = Child(0);  // "Débit :"
+    QAccessibleInterface* figure = Child(3);
+    const auto labels = figure->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first, caption);
+    EXPECT_EQ(labels[0].second, QAccessible::Label);
+    const auto labelled = caption->relations(QAccessible::Labelled);
+    ASSERT_EQ(labelled.size(), 1);
+    EXPECT_EQ(labelled[0].first, figure);
+    EXPECT_TRUE(Child(4)->relations(QAccessible::AllRelations).isEmpty());
+}
+
+TEST_F(QtFormKeyboard, TheMenuKeysAndReturnActOnTheFocusedControl) {
+    Key(Qt::Key_Tab);  // the state line
+    Key(Qt::Key_Menu);
+    Key(Qt::Key_F10, Qt::ShiftModifier);
+    Key(Qt::Key_F10);  // F10 alone is not the menu key
+    EXPECT_EQ(client.MenuKeys, (std::vector<std::uintptr_t>{kState, kState}));
+    // Return on a text does nothing; on the pointer it presses it, from the message loop.
+    Key(Qt::Key_Return);
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(window->FocusedItem(), kPointer);
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(client.Presses.empty());
+    ASSERT_TRUE(RunEventsUntil([&] { return !client.Presses.empty(); }));
+    RunQueued();
+    EXPECT_EQ(client.Presses, std::vector<std::uintptr_t>{kPointer});
 }
 
 // ---- the popup menu ----

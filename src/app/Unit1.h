@@ -56,6 +56,8 @@ public:
     void Timer2Timer(TObject* sender);
     void origineClick(TObject* sender);
     void CoolForm1MouseMove(TObject* sender, TShiftState shift, int x, int y);
+    // The window took the keyboard focus (a screen reader's user activated it).
+    void FormActivate(TObject* sender);
 
     TPublished Published() override;
 };

@@ -30,6 +30,7 @@ void TForm1::FormCreate(TObject*) {
     NumeroImage = 0;
     SecondesConnexion = 0;
     EtatPrecedent = Deconnecte;
+    Form1->SetAccessibleStatus(Deconnecte);
     DemarrageLog();
     DemarrageStatistiques();
 }
@@ -67,4 +68,6 @@ void TForm1::Timer1Timer(TObject*) {
         Label8->SetCaption(IntToStr(SecondesConnexion) + " s à " + Label4->Caption() + " Kb");
     if (Form1->Color() == clGreen) Label1->SetCaption(Trim(texteTotal));
     if (Form1->Color() == clGreen) Label8->SetCaption(Deconnecte);
+    // What a screen reader says once when a connection starts or ends: the state this tick saw.
+    Form1->SetAccessibleStatus(Form1->Color() == clRed ? Connecte : Deconnecte);
 }

@@ -21,6 +21,11 @@ void TForm1::CoolForm1MouseMove(TObject*, TShiftState, int, int) { Form1->SetTop
 
 void TForm1::origineClick(TObject*) { Form1->SetTop(origine->Top()); }
 
+// Only a screen reader's user activates the window (it takes no focus otherwise): what is read
+// comes into view, as a click on the pointer brings it, so that what the reader reviews on the
+// screen is there and a sighted helper sees the same lines.
+void TForm1::FormActivate(TObject* sender) { origineClick(sender); }
+
 void TForm1::FormResize(TObject*) { Form1->SetWindowState(TWindowState::wsNormal); }
 
 void TForm1::FormClose(TObject*, TCloseAction& action) { action = TCloseAction::caNone; }

@@ -55,13 +55,17 @@ struct AccessibleItem {
     int Value = 0, Minimum = 0, Maximum = 0;  // a progress bar's
     QRect Bounds;           // in form pixels
     bool Pressable = false; // has a press action (IWindowClient::WindowAccessiblePress)
+    bool TabStop = false;   // Tab reaches it while the window has the keyboard focus
+    std::uintptr_t LabelledBy = 0;  // the id of the static text that names it (0: none)
     bool operator==(const AccessibleItem&) const = default;
 };
 // A form as an assistive technology sees it: the window's name and its shown controls, in
-// z-order.
+// z-order, and its state in a few words (Status): a change of it is told once, whichever
+// window has the focus, where a changed caption is only there to be read.
 struct AccessibleForm {
     std::string Name;
     std::vector<AccessibleItem> Items;
+    std::string Status;
     bool operator==(const AccessibleForm&) const = default;
 };
 
@@ -81,8 +85,14 @@ public:
     virtual void WindowMoved(int /*left*/, int /*top*/) {}
     // What an assistive technology is told about the form; asked only while one listens.
     virtual AccessibleForm WindowAccessible() { return {}; }
-    // An assistive technology pressed the control described with this id.
+    // An assistive technology pressed the control described with this id (also Return or
+    // Space on the control that has the keyboard focus).
     virtual void WindowAccessiblePress(std::uintptr_t /*id*/) {}
+    // The window became the active one, with the keyboard focus.
+    virtual void WindowActivated() {}
+    // The menu key (or Shift+F10) was pressed while the described control `id` had the keyboard
+    // focus: the form opens the menu that a right click on it would open.
+    virtual void WindowContextMenuKey(std::uintptr_t /*id*/) {}
 };
 
 // The notification-area request record's fields that the window system uses.
@@ -160,7 +170,9 @@ public:
     virtual void SystemMove(HWND window) = 0;
     virtual void ReleaseCapture() = 0;
 
-    // The application window, which carries the taskbar entry: show (true) or hide.
+    // The application window, which carries the taskbar entry: show (true) or hide. Showing it
+    // also activates the application, as on the system the program was written for: while an
+    // assistive technology runs, the main form's window takes the keyboard focus.
     virtual void ShowApplicationWindow(bool visible) = 0;
 
     virtual TimerId StartTimer(int intervalMs, std::function<void()> tick) = 0;

@@ -98,6 +98,11 @@ public:
     // The name an assistive technology gives the control in place of its caption (a control
     // that shows no text).
     std::string AccessibleName;
+    // Tab reaches the control while its window has the keyboard focus (a screen reader's user
+    // moves across the window's lines that way; graphic controls take no focus otherwise).
+    bool AccessibleTabStop = false;
+    // The text that names the control for an assistive technology (a caption beside a figure).
+    TControl* AccessibleLabel = nullptr;
 
     // Graphic controls draw themselves here, in their own coordinates.
     virtual void Paint(QPainter& painter);

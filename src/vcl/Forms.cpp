@@ -205,6 +205,9 @@ void TCustomForm::DescribeControls(const TWinControl* parent, QPoint origin,
         if (c->DescribeAccessible(item)) {
             item.Id = reinterpret_cast<std::uintptr_t>(c);
             item.Bounds = r;
+            item.TabStop = c->AccessibleTabStop;
+            if (c->AccessibleLabel != nullptr && c->AccessibleLabel->Visible())
+                item.LabelledBy = reinterpret_cast<std::uintptr_t>(c->AccessibleLabel);
             items.push_back(std::move(item));
         }
         if (auto* w = dynamic_cast<const TWinControl*>(c)) DescribeControls(w, r.topLeft(), items);
@@ -215,8 +218,25 @@ platform::AccessibleForm TCustomForm::WindowAccessible() {
     platform::AccessibleForm form;
     form.Name = Caption.empty() ? Application->Title() : Caption;
     DescribeControls(this, QPoint(0, 0), form.Items);
+    form.Status = accessibleStatus_;
     return form;
 }
+
+void TCustomForm::SetAccessibleStatus(const std::string& status) {
+    if (status == accessibleStatus_) return;
+    accessibleStatus_ = status;
+    // Told with the next drawing, as a changed caption is.
+    accessibleStale_ = true;
+}
+
+void TCustomForm::WindowActivated() {
+    Application->Dispatch([this] {
+        if (OnActivate) OnActivate(this);
+    });
+    // The application became the active one with its window.
+    Application->Activate();
+}
+
 
 TControl* TCustomForm::ControlById(const TWinControl* parent, std::uintptr_t id) const {
     for (TControl* c : parent->Controls()) {
@@ -268,6 +288,18 @@ TPopupMenu* menuFor(TControl* c, TCustomForm* form) {
     return form->PopupMenu;
 }
 }  // namespace
+
+void TCustomForm::WindowContextMenuKey(std::uintptr_t id) {
+    Application->Dispatch([&] {
+        // The menu a right click on the control would open, at its bottom-left corner.
+        TControl* c = id != 0 ? ControlById(this, id) : nullptr;
+        if (c != nullptr && !c->Visible()) c = nullptr;
+        TPopupMenu* menu = menuFor(c, this);
+        if (menu == nullptr) return;
+        const QPoint at = c != nullptr ? QPoint(Left() + c->Left(), Top() + c->Top() + c->Height()) : QPoint(Left(), Top());
+        menu->Popup(at.x(), at.y());
+    });
+}
 
 void TCustomForm::WindowMouseDown(platform::MouseButton button, TShiftState shift, int x, int y) {
     Application->Dispatch([&] {

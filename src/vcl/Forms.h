@@ -49,6 +49,14 @@ public:
     TNotifyEvent OnCreate;
     TNotifyEvent OnResize;
     TCloseEvent OnClose;
+    // The form's window became the active one (it has the keyboard focus).
+    TNotifyEvent OnActivate;
+
+    // The form's state in a few words, for an assistive technology: each change of it is told
+    // once, whichever window has the focus (a caption that changes is only read when the user
+    // goes to it).
+    const std::string& AccessibleStatus() const { return accessibleStatus_; }
+    void SetAccessibleStatus(const std::string& status);
 
     // A close request: OnClose decides; caNone keeps the form.
     void Close();
@@ -91,6 +99,8 @@ private:
     void WindowMoved(int left, int top) override;
     platform::AccessibleForm WindowAccessible() override;
     void WindowAccessiblePress(std::uintptr_t id) override;
+    void WindowActivated() override;
+    void WindowContextMenuKey(std::uintptr_t id) override;
 
     void PaintInvalid();
     void DescribeControls(const TWinControl* parent, QPoint origin, std::vector<platform::AccessibleItem>& items) const;
@@ -106,6 +116,7 @@ private:
     QImage picture_;
     QRegion dirty_;
     TControl* pressed_ = nullptr;  // the control that took the last button press
+    std::string accessibleStatus_;
     bool layoutRequested_ = false;
     bool accessibleStale_ = false;         // something was invalidated since the window was told
     bool layoutWaiting_ = false;           // a control waits to come into view

@@ -78,7 +78,29 @@ public:
             state.offscreen = true;
         }
         if (item->Role == AccessibleRole::StaticText) state.readOnly = true;
+        if (item->TabStop) {
+            state.focusable = true;
+            state.focused = window_->isActiveWindow() && window_->FocusedItem() == id_;
+        }
         return state;
+    }
+    // A static text that names a control labels it (a screen reader says the label, then the
+    // control's own text), and is named as its label.
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override {
+        QList<QPair<QAccessibleInterface*, QAccessible::Relation>> found;
+        const AccessibleItem* item = Item();
+        if (item == nullptr) return found;
+        auto* form = dynamic_cast<FormAccessible*>(parent());
+        if (form == nullptr) return found;
+        if ((match & QAccessible::Label) && item->LabelledBy != 0)
+            if (QAccessibleInterface* label = form->ChildFor(item->LabelledBy))
+                found.append({label, QAccessible::Label});
+        if (match & QAccessible::Labelled)
+            for (const AccessibleItem& other : window_->Accessible().Items)
+                if (other.LabelledBy == id_)
+                    if (QAccessibleInterface* named = form->ChildFor(other.Id)) found.append({named, QAccessible::Labelled});
+        return found;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
         const AccessibleItem* item = Item();
@@ -141,6 +163,40 @@ private:
     std::uintptr_t id_;
 };
 
+// The form's status as a notification: named by it, nowhere on the screen (it is told, not
+// shown), no children.
+class FormStatusAccessible : public QAccessibleInterface {
+public:
+    explicit FormStatusAccessible(FormWindow* window) : window_(window) {}
+
+    bool isValid() const override { return window_ != nullptr && !window_->Accessible().Status.empty(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return window_ != nullptr ? window_->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return window_ != nullptr ? QAccessible::queryAccessibleInterface(window_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name || window_ == nullptr) return {};
+        return QString::fromStdString(window_->Accessible().Status);
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        state.invisible = true;
+        state.offscreen = true;
+        return state;
+    }
+
+private:
+    QPointer<FormWindow> window_;
+};
+
 QAccessibleInterface* Factory(const QString&, QObject* object) {
     if (auto* form = dynamic_cast<FormWindow*>(object)) return new FormAccessible(form);
     if (auto* menu = dynamic_cast<PopupMenuWidget*>(object)) return new PopupMenuAccessible(menu);
@@ -153,6 +209,16 @@ FormAccessible::FormAccessible(FormWindow* window) : QAccessibleWidget(window, Q
 
 FormAccessible::~FormAccessible() {
     for (const auto& [id, accessibleId] : children_) QAccessible::deleteAccessibleInterface(accessibleId);
+    if (status_ != 0) QAccessible::deleteAccessibleInterface(status_);
+}
+
+QAccessibleInterface* FormAccessible::StatusChild() const {
+    if (Window()->Accessible().Status.empty()) return nullptr;
+    if (status_ != 0)
+        if (QAccessibleInterface* known = QAccessible::accessibleInterface(status_)) return known;
+    auto* made = new FormStatusAccessible(Window());
+    status_ = QAccessible::registerAccessibleInterface(made);
+    return made;
 }
 
 FormWindow* FormAccessible::Window() const { return static_cast<FormWindow*>(widget()); }
@@ -167,20 +233,28 @@ QRect FormAccessible::rect() const {
     return window->isVisible() ? window->ScreenRect(window->NativeArea()) : QRect();
 }
 
-int FormAccessible::childCount() const { return static_cast<int>(Window()->Accessible().Items.size()); }
+// The described controls, then the status's notification when there is one.
+int FormAccessible::childCount() const {
+    const AccessibleForm& form = Window()->Accessible();
+    return static_cast<int>(form.Items.size()) + (form.Status.empty() ? 0 : 1);
+}
 
 QAccessibleInterface* FormAccessible::child(int index) const {
     const std::vector<AccessibleItem>& items = Window()->Accessible().Items;
+    if (index == static_cast<int>(items.size())) return StatusChild();
     if (index < 0 || index >= static_cast<int>(items.size())) return nullptr;
     return ChildFor(items[static_cast<std::size_t>(index)].Id);
 }
 
 int FormAccessible::indexOfChild(const QAccessibleInterface* child) const {
-    const std::vector<AccessibleItem>& items = Window()->Accessible().Items;
+    const AccessibleForm& form = Window()->Accessible();
+    const std::vector<AccessibleItem>& items = form.Items;
     for (std::size_t i = 0; i < items.size(); ++i) {
         auto it = children_.find(items[i].Id);
         if (it != children_.end() && QAccessible::accessibleInterface(it->second) == child) return static_cast<int>(i);
     }
+    if (!form.Status.empty() && status_ != 0 && QAccessible::accessibleInterface(status_) == child)
+        return static_cast<int>(items.size());
     return -1;
 }
 
@@ -239,6 +313,14 @@ std::vector<std::unique_ptr<QAccessibleEvent>> FormAccessible::ChangeEvents(cons
             events.push_back(std::make_unique<QAccessibleTextUpdateEvent>(child, 0, QString::fromStdString(was->Name),
                                                                           QString::fromStdString(now.Name)));
     }
+    // A new status shows its notification, which a screen reader speaks at once; its name
+    // goes first, so that what the reader holds of it is the new one.
+    if (before.Status != after.Status && !before.Status.empty() && !after.Status.empty()) {
+        if (QAccessibleInterface* status = StatusChild()) {
+            events.push_back(std::make_unique<QAccessibleEvent>(status, QAccessible::NameChanged));
+            events.push_back(std::make_unique<QAccessibleEvent>(status, QAccessible::ObjectShow));
+        }
+    }
     // A progress bar's value (the gauge's animation, ten times a second) and the places of
     // the controls are read when asked: no event, so nothing is announced by itself.
     return events;
@@ -254,6 +336,15 @@ void NotifyAccessibleChanges(FormWindow* window, const AccessibleForm& before, c
     if (before == after) return;
     if (auto* form = dynamic_cast<FormAccessible*>(QAccessible::queryAccessibleInterface(window)))
         form->Changed(before, after);
+}
+
+void NotifyAccessibleFocus(FormWindow* window, std::uintptr_t id) {
+    auto* form = dynamic_cast<FormAccessible*>(QAccessible::queryAccessibleInterface(window));
+    if (form == nullptr) return;
+    if (QAccessibleInterface* child = form->ChildFor(id)) {
+        QAccessibleEvent focus(child, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void InstallAccessibleFactory() { QAccessible::installFactory(Factory); }

@@ -3,9 +3,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 #include <utility>
 
 #include "platform/qt/FormAccessible.h"
@@ -167,6 +169,8 @@ void FormWindow::SetShown(bool shown) {
         setGeometry(NativeGeometry());
         show();
     } else {
+        // A hidden window keeps no focus: it goes back where it came from, not to the root.
+        GiveKeyboardFocusBack();
         hide();
     }
     if (OwnRequests()) {
@@ -189,7 +193,9 @@ void FormWindow::StayOnTop() {
 
 bool FormWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate) StayOnTop();
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate) Activated();
+    return handled;
 }
 
 void FormWindow::paintEvent(QPaintEvent* event) {
@@ -245,6 +251,12 @@ void FormWindow::AccessibleChanged() {
     // Accessible() replaces the stale description: taken, not copied.
     const AccessibleForm before = std::move(accessible_);
     NotifyAccessibleChanges(this, before, Accessible());
+    // The control with the focus went out of sight: the focus goes to the first one left.
+    if (isActiveWindow() && focusedId_ != 0) {
+        const std::vector<std::uintptr_t> stops = TabStops();
+        if (std::find(stops.begin(), stops.end(), focusedId_) == stops.end())
+            stops.empty() ? void(focusedId_ = 0) : FocusItem(stops.front());
+    }
 }
 
 void FormWindow::PressAccessible(std::uintptr_t id) {
@@ -252,6 +264,93 @@ void FormWindow::PressAccessible(std::uintptr_t id) {
     QMetaObject::invokeMethod(
         this, [this, id] { CallClient("action d'accessibilité", [&] { client_->WindowAccessiblePress(id); }); },
         Qt::QueuedConnection);
+}
+
+void FormWindow::TakeKeyboardFocus() {
+    if (!QAccessible::isActive() || !isVisible() || isActiveWindow()) return;
+    if (OwnRequests()) {
+        // The window is mapped by now: the map request went before this one on the same
+        // connection, and no window manager holds it back.
+        const std::uint32_t current = xcb::InputFocus();
+        if (current == nativeId_ || !xcb::SetInputFocus(nativeId_)) return;
+        previousFocus_ = current;
+    } else {
+        activateWindow();
+    }
+}
+
+void FormWindow::GiveKeyboardFocusBack() {
+    // Focus that went elsewhere since (a click on another window, the window manager's
+    // switcher) stays where it went.
+    if (!isActiveWindow() || !OwnRequests()) return;
+    // The window that had the focus may have gone meanwhile: then the focus follows the pointer,
+    // the X server's default (also what it was when no window had it).
+    constexpr std::uint32_t kPointerRoot = 1;
+    if (previousFocus_ <= kPointerRoot || !xcb::SetInputFocus(previousFocus_)) xcb::SetInputFocus(kPointerRoot);
+    previousFocus_ = 0;
+}
+
+std::vector<std::uintptr_t> FormWindow::TabStops() {
+    std::vector<const AccessibleItem*> stops;
+    for (const AccessibleItem& item : Accessible().Items)
+        if (item.TabStop) stops.push_back(&item);
+    std::stable_sort(stops.begin(), stops.end(), [](const AccessibleItem* a, const AccessibleItem* b) {
+        return std::pair(a->Bounds.top(), a->Bounds.left()) < std::pair(b->Bounds.top(), b->Bounds.left());
+    });
+    std::vector<std::uintptr_t> ids;
+    for (const AccessibleItem* item : stops) ids.push_back(item->Id);
+    return ids;
+}
+
+void FormWindow::FocusItem(std::uintptr_t id) {
+    focusedId_ = id;
+    NotifyAccessibleFocus(this, id);
+}
+
+void FormWindow::Activated() {
+    // The focus comes back to the control that had it, or to the first one.
+    const std::vector<std::uintptr_t> stops = TabStops();
+    if (stops.empty()) {
+        focusedId_ = 0;
+    } else {
+        FocusItem(std::find(stops.begin(), stops.end(), focusedId_) != stops.end() ? focusedId_ : stops.front());
+    }
+    CallClient("activation de la fenêtre", [&] { client_->WindowActivated(); });
+}
+
+bool FormWindow::focusNextPrevChild(bool next) {
+    const std::vector<std::uintptr_t> stops = TabStops();
+    if (stops.empty()) return true;
+    auto at = std::find(stops.begin(), stops.end(), focusedId_);
+    std::size_t index = 0;
+    if (at == stops.end())
+        index = next ? 0 : stops.size() - 1;
+    else
+        index = (static_cast<std::size_t>(at - stops.begin()) + (next ? 1 : stops.size() - 1)) % stops.size();
+    FocusItem(stops[index]);
+    return true;
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey =
+        event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (menuKey) {
+        CallClient("touche de menu", [&] { client_->WindowContextMenuKey(focusedId_); });
+        return;
+    }
+    switch (event->key()) {
+        case Qt::Key_Escape: GiveKeyboardFocusBack(); return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space: {
+            const AccessibleForm& form = Accessible();
+            auto item = std::find_if(form.Items.begin(), form.Items.end(),
+                                     [&](const AccessibleItem& i) { return i.Id == focusedId_; });
+            if (item != form.Items.end() && item->Pressable) PressAccessible(focusedId_);
+            return;
+        }
+        default: QWidget::keyPressEvent(event);
+    }
 }
 
 template <typename F>
@@ -265,6 +364,8 @@ void FormWindow::CallClient(const char* what, F&& call) {
 void FormWindow::mousePressEvent(QMouseEvent* event) {
     const std::optional<MouseButton> button = FormButton(event->button());
     if (!button) return;
+    // A click activates the window, for a screen reader's user (nothing happens without one).
+    if (*button == MouseButton::Left) TakeKeyboardFocus();
     const ShiftFlags shift = ShiftState(event->modifiers(), event->buttons());
     const QPoint p = event->position().toPoint() + box_.topLeft();
     CallClient("bouton de la souris enfoncé", [&] { client_->WindowMouseDown(*button, shift, p.x(), p.y()); });

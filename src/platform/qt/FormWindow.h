@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/Windows.h"
 
@@ -65,6 +66,19 @@ public:
     // call has returned (the press may open a modal box).
     void PressAccessible(std::uintptr_t id);
 
+    // ---- the keyboard, for a screen reader's user ----
+    // A screen reader presents the active window only, and the window takes no focus of its
+    // own (no window manager gives an override-redirect window the focus). While an assistive
+    // technology runs, the program's own activation (a click on the window, the tray's) makes
+    // it the active window with the keyboard focus, as a click activates a window on the system
+    // the program was written for; it remembers which window had the focus, to give it back on
+    // Escape or when it hides. Without an assistive technology it does nothing.
+    void TakeKeyboardFocus();
+    void GiveKeyboardFocusBack();
+    // The described control that has the keyboard focus inside the window while it is active
+    // (0: none); Tab and Shift+Tab move it across the controls described as tab stops.
+    std::uintptr_t FocusedItem() const { return focusedId_; }
+
     // The form's idea of the keys and mouse buttons held.
     static ShiftFlags ShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
     // The form's idea of a mouse button; nothing for buttons the form does not know.
@@ -77,6 +91,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -98,6 +114,12 @@ private:
     // Creates the native window and notes the events Qt selected on it.
     void EnsureNative();
     bool MayRaise() const;
+    // The described tab stops in reading order (top to bottom, then left to right).
+    std::vector<std::uintptr_t> TabStops();
+    // Gives the keyboard focus inside the window to `id` and tells the assistive technology.
+    void FocusItem(std::uintptr_t id);
+    // The window became active or inactive.
+    void Activated();
 
     IWindowClient* client_;
     QRect bounds_;       // the form's bounds, in screen pixels
@@ -113,6 +135,8 @@ private:
     int clientCalls_ = 0;
     AccessibleForm accessible_;     // the form's description as last asked
     bool accessibleStale_ = true;   // the form changed since
+    std::uintptr_t focusedId_ = 0;  // the described control with the keyboard focus
+    std::uint32_t previousFocus_ = 0;  // the X window that had the focus before this one took it
 };
 
 }  // namespace platform

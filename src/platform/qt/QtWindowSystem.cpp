@@ -105,8 +105,18 @@ void QtWindowSystem::ReleaseCapture() {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
 }
 
-// The form window never has a taskbar entry on Linux: there is nothing to show or hide.
-void QtWindowSystem::ShowApplicationWindow(bool) {}
+// The form window never has a taskbar entry on Linux: there is nothing to show or hide. Showing
+// the application window also activates the application: its first shown form takes the
+// keyboard focus, where an assistive technology runs (FormWindow::TakeKeyboardFocus).
+void QtWindowSystem::ShowApplicationWindow(bool visible) {
+    if (!visible) return;
+    for (auto& [handle, form] : forms_) {
+        if (form != nullptr && form->isVisible()) {
+            form->TakeKeyboardFocus();
+            return;
+        }
+    }
+}
 
 // ---- timers ----
 

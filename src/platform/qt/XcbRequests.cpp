@@ -106,4 +106,26 @@ bool CompositingManagerRunning() {
     return owned;
 }
 
+std::uint32_t InputFocus() {
+    xcb_connection_t* c = Connection();
+    if (c == nullptr) return XCB_NONE;
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (focus == nullptr) return XCB_NONE;
+    const std::uint32_t window = focus->focus;
+    std::free(focus);
+    return window;
+}
+
+bool SetInputFocus(std::uint32_t window) {
+    xcb_connection_t* c = Connection();
+    if (c == nullptr) return false;
+    // Checked: a window gone meanwhile is an answer here, not an error that Qt would print.
+    const std::uint8_t revert =
+        window == XCB_INPUT_FOCUS_POINTER_ROOT ? XCB_INPUT_FOCUS_POINTER_ROOT : XCB_INPUT_FOCUS_PARENT;
+    xcb_generic_error_t* error = xcb_request_check(c, xcb_set_input_focus_checked(c, revert, window, XCB_CURRENT_TIME));
+    if (error == nullptr) return true;
+    std::free(error);
+    return false;
+}
+
 }  // namespace platform::xcb

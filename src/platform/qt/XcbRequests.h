@@ -33,4 +33,12 @@ void SetEventMask(std::uint32_t window, std::uint32_t mask, bool structureNotify
 // A compositing manager owns the _NET_WM_CM_S0 selection. Two round trips.
 bool CompositingManagerRunning();
 
+// The window that has the keyboard focus now (one round trip); it may also be None (0) or
+// PointerRoot (1), the X server's two special values.
+std::uint32_t InputFocus();
+// Gives the keyboard focus to `window` (or to one of the special values), at the current time:
+// the program's own activation has no X event of its own whose time it could give. Answers
+// false when the server refused (the window is gone or not viewable); one round trip.
+bool SetInputFocus(std::uint32_t window);
+
 }  // namespace platform::xcb
