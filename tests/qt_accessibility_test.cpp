@@ -417,5 +417,24 @@ TEST_F(QtPopupMenuAccessibility, PressChoosesTheItemAsAClickWouldAndTheHighlight
     }
 }
 
+TEST_F(QtPopupMenuAccessibility, AMenuOpenedFromTheKeyboardOpensOnItsFirstEntry) {
+    for (const bool keyboard : {false, true}) {
+        PopupMenuWidget menu(ProgramMenu(false));
+        int highlighted = -2;
+        QTimer::singleShot(0, &menu, [&] {
+            highlighted = menu.Highlighted();
+            menu.close();
+        });
+        if (keyboard) {
+            const PopupMenuWidget::KeyboardOpening fromKeyboard;
+            menu.Exec(QPoint(20, 20));
+        } else {
+            menu.Exec(QPoint(20, 20));
+        }
+        EXPECT_EQ(highlighted, keyboard ? 0 : -1) << (keyboard ? "keyboard" : "mouse");
+    }
+    EXPECT_FALSE(PopupMenuWidget::KeyboardOpening::Active());
+}
+
 }  // namespace
 }  // namespace platform

@@ -12,6 +12,7 @@
 
 #include "platform/qt/FormAccessible.h"
 #include "platform/qt/GuardedCall.h"
+#include "platform/qt/PopupMenuWidget.h"
 #include "platform/qt/XcbRequests.h"
 
 namespace platform {
@@ -335,6 +336,7 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
     const bool menuKey =
         event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
     if (menuKey) {
+        const PopupMenuWidget::KeyboardOpening fromKeyboard;
         CallClient("touche de menu", [&] { client_->WindowContextMenuKey(focusedId_); });
         return;
     }

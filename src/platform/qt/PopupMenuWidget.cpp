@@ -96,6 +96,10 @@ int PopupMenuWidget::Exec(QPoint at) {
     show();
     activateWindow();
     setFocus(Qt::PopupFocusReason);
+    if (KeyboardOpening::Active()) {
+        auto first = std::find_if(entries_.begin(), entries_.end(), [](const MenuEntry& e) { return e.Enabled; });
+        if (first != entries_.end()) Highlight(static_cast<int>(first - entries_.begin()));
+    }
     QEventLoop loop;
     loop_ = &loop;
     // The loop also ends when the application leaves its message loop (system ending).

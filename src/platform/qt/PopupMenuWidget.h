@@ -41,6 +41,21 @@ public:
     // Where a menu of `size` opened at `at` goes on a screen whose usable area is `screen`.
     static QPoint PlaceOnScreen(QPoint at, QSize size, const QRect& screen);
 
+    // While one lives, the menus that open were asked for from the keyboard (the menu key):
+    // they open with their first entry highlighted, as a keyboard user (and a screen reader,
+    // which follows the highlight) expects; one opened by the mouse highlights nothing.
+    class KeyboardOpening {
+    public:
+        KeyboardOpening() { ++depth_; }
+        ~KeyboardOpening() { --depth_; }
+        KeyboardOpening(const KeyboardOpening&) = delete;
+        KeyboardOpening& operator=(const KeyboardOpening&) = delete;
+        static bool Active() { return depth_ > 0; }
+
+    private:
+        static inline int depth_ = 0;
+    };
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
