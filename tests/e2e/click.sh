@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A click on the pointer drops the whole skin into view; a move over the bare skin raises it
 # again (a move over a text line or the pointer does not); a left drag on the bare skin moves
-# the window.
+# the window. With no assistive technology running, a click takes no keyboard focus.
 source "$(dirname "$0")/lib.sh"
 e2e_begin click
 try_netns
@@ -12,6 +12,7 @@ start_app
 park_mouse
 
 # The click drops the skin: the whole outline shows, its top at screen row 48.
+focus_before="$(xdotool getwindowfocus 2>&1)"
 click_pointer
 if wait_main_top 48 1.5; then
     ok "a click on the pointer drops the skin (Top 48)"
@@ -19,6 +20,9 @@ else
     fatal "after a click on the pointer Top is $GY, not 48"
 fi
 park_mouse
+focus_after="$(xdotool getwindowfocus 2>&1)"
+[ "$focus_after" = "$focus_before" ] && ok "the keyboard focus stayed where it was" ||
+    fail "the click moved the keyboard focus from $focus_before to $focus_after"
 # Looked at each time the window is drawn or moves, until the drawing after the drop is there.
 outline_matches=1
 line_colours=0
