@@ -250,9 +250,10 @@ TEST_F(QtFormAccessibility, TheStatusIsANotificationShownOnceAtEachChange) {
     EXPECT_EQ(status->text(QAccessible::Name), QStringLiteral("Déconnecté"));
     EXPECT_EQ(status->parent(), form);
     EXPECT_EQ(form->indexOfChild(status), 4);
-    // Told, not shown: nothing for a review of the screen to find.
+    // Told, not shown: nothing for a review of the screen to find, nothing under the mouse.
     EXPECT_TRUE(status->state().invisible);
-    EXPECT_EQ(form->childAt(status->rect().center().x(), status->rect().center().y()), nullptr);
+    EXPECT_EQ(status->rect(), form->rect());
+    EXPECT_NE(form->childAt(form->rect().center().x(), form->rect().center().y()), status);
 
     const AccessibleForm base = client.Form;
     struct Case {

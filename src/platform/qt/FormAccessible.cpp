@@ -163,8 +163,8 @@ private:
     std::uintptr_t id_;
 };
 
-// The form's status as a notification: named by it, nowhere on the screen (it is told, not
-// shown), no children.
+// The form's status as a notification: named by it, invisible (it is told, not shown), no
+// children.
 class FormStatusAccessible : public QAccessibleInterface {
 public:
     explicit FormStatusAccessible(FormWindow* window) : window_(window) {}
@@ -184,7 +184,9 @@ public:
         return QString::fromStdString(window_->Accessible().Status);
     }
     void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override { return {}; }
+    // The window's place (a tree reader asks every child for one); marked invisible all the
+    // same, so nothing reviews it as text on the screen.
+    QRect rect() const override { return window_ != nullptr ? window_->ScreenRect(window_->NativeArea()) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override {
         QAccessible::State state;
