@@ -8,9 +8,9 @@
 # the namespace; on failure the screenshots, the program's output and the log file are kept.
 #
 # Environment: E2E_APP (the program), E2E_FAILURES (where failure evidence goes),
-# E2E_WM (empty, or "openbox" to run under a window manager), E2E_NO_NETNS=1 to run without a
-# network namespace (as where none can be made), E2E_KEEP=1 to keep the working directory with its
-# screenshots.
+# E2E_WM (empty, or "openbox" or "xfwm4" to run under a window manager), E2E_NO_NETNS=1 to run
+# without a network namespace (as where none can be made), E2E_KEEP=1 to keep the working
+# directory with its screenshots.
 
 set -uo pipefail
 
@@ -311,6 +311,9 @@ start_wm() {
     [ -n "${E2E_WM:-}" ] || return 0
     case "$E2E_WM" in
         openbox) openbox --sm-disable >"$WORK/wm.log" 2>&1 & ;;
+        # XFCE's window manager, without its compositor (Xvfb has no GL, and the scenarios
+        # compare what is on the screen) and without a session manager.
+        xfwm4) xfwm4 --compositor=off --sm-client-disable >"$WORK/wm.log" 2>&1 & ;;
         *) fatal "unknown window manager $E2E_WM" ;;
     esac
     WM_PID=$!
