@@ -11,7 +11,8 @@
 #   the key echo and the tutorial hints, which would speak of keys and not of the program;
 # - Python writes a debug file in blocks, except to a terminal: the debug output goes to
 #   /dev/stdout inside `script`'s pseudo-terminal, and `script -f` passes each line on to
-#   $WORK/orca-debug.log as soon as Orca writes it;
+#   $WORK/orca-debug.log as soon as Orca writes it ($WORK/speech.log keeps the utterances alone,
+#   for the evidence of a failure);
 # - Orca and the tools whose words are compared run with LC_ALL=C.UTF-8, so its role names and
 #   messages are English whatever the caller's locale.
 
@@ -29,11 +30,12 @@ require_orca() {
     done
 }
 
-# Runs a command with Orca's own home and locale.
-in_orca_env() {
-    env HOME="$ORCA_HOME" XDG_CONFIG_HOME="$ORCA_HOME/config" XDG_DATA_HOME="$ORCA_HOME/data" \
-        XDG_CACHE_HOME="$ORCA_HOME/cache" XDG_RUNTIME_DIR="$WORK/runtime" \
-        GSETTINGS_BACKEND=memory LC_ALL=C.UTF-8 LANGUAGE= "$@"
+# The environment of Orca and zenity: their own home, no settings daemon, an English locale. Used
+# as `env "${ORCA_ENV[@]}" command &`, so that $! is the command's own process.
+orca_env() {
+    ORCA_ENV=(HOME="$ORCA_HOME" XDG_CONFIG_HOME="$ORCA_HOME/config" XDG_DATA_HOME="$ORCA_HOME/data"
+        XDG_CACHE_HOME="$ORCA_HOME/cache" XDG_RUNTIME_DIR="$WORK/runtime"
+        GSETTINGS_BACKEND=memory LC_ALL=C.UTF-8 LANGUAGE=)
 }
 
 # Writes Orca's settings into the preferences directory $1.
@@ -72,9 +74,10 @@ start_orca() {
     mkdir -p "$ORCA_HOME/config" "$ORCA_HOME/data" "$ORCA_HOME/cache"
     write_orca_settings "$ORCA_HOME/prefs"
     : >"$ORCA_LOG"
-    # unshare's child is the namespace's first process: when unshare ends it is killed
-    # (--kill-child), and with it everything in the namespace.
-    in_orca_env unshare --pid --fork --mount-proc --kill-child \
+    # unshare's child (script) is the namespace's first process: when it ends, the kernel ends
+    # everything else in the namespace, and when unshare is killed, --kill-child kills it.
+    orca_env
+    env "${ORCA_ENV[@]}" unshare --pid --fork --mount-proc --kill-child \
         script -qfec "orca --user-prefs='$ORCA_HOME/prefs' --debug-file=/dev/stdout" /dev/null \
         </dev/null >"$ORCA_LOG" 2>"$WORK/orca-stderr.log" &
     ORCA_PID=$!
@@ -82,22 +85,33 @@ start_orca() {
     SPEECH_MARK=0
     wait_speech 8 "^Screen reader on\\.\$" ||
         fatal "Orca did not start: $(tail -n 3 "$ORCA_LOG" "$WORK/orca-stderr.log" 2>/dev/null | tr -d '\r' | tr '\n' ' ')"
-    log "Orca $(orca --version 2>/dev/null) on, its speech in $ORCA_LOG"
+    # unshare holds SIGTERM back while its child runs: the end of the scenario stops Orca itself
+    # first (it ends on SIGTERM), then script and unshare end with it.
+    local script_pid orca_pid
+    script_pid="$(pgrep -P "$ORCA_PID" | head -n 1)"
+    orca_pid="$(pgrep -P "${script_pid:-0}" | head -n 1)"
+    [ -n "$orca_pid" ] && E2E_EXTRA_PIDS=("$orca_pid" "${E2E_EXTRA_PIDS[@]}")
+    # What Orca says, alone, with its time of day: kept with the evidence of a failure.
+    tail -n +1 -F -s 0.2 --pid="$ORCA_PID" "$ORCA_LOG" 2>/dev/null |
+        LC_ALL=C.UTF-8 awk -v timed=1 "$SPEECH_AWK" >"$WORK/speech.log" &
+    E2E_EXTRA_PIDS+=("$!")
+    log "Orca $(orca --version 2>/dev/null) on, its speech in $WORK/speech.log"
 }
 
 # Orca writes each utterance as "SPEECH OUTPUT: 'text'" followed by the voice: "{...}", after
 # " voice=NAME" for a voice other than the default one, after a space for keys and characters.
 # This awk program prints the text of each utterance in the lines it reads, one a line, as it
-# comes; with -v pattern=ERE it prints nothing and ends, with status 0, at the first utterance
-# matching the pattern (status 1 at the end of its input without one).
+# comes (after Orca's time of day with -v timed=1); with -v pattern=ERE it prints nothing and
+# ends, with status 0, at the first utterance matching the pattern (status 1 at the end of its
+# input without one).
 SPEECH_AWK='
     { sub(/\r$/, "") }
     /SPEECH OUTPUT: '\''/ {
         s = $0
         sub(/^.*SPEECH OUTPUT: '\''/, "", s)
         if (match(s, /'\''( voice=[A-Za-z_-]+)? ?\{.*\}$/)) s = substr(s, 1, RSTART - 1)
-        if (pattern == "") { print s; fflush() }
-        else if (s ~ pattern) { found = 1; exit }
+        if (pattern != "") { if (s ~ pattern) { found = 1; exit } }
+        else { print (timed ? substr($0, 1, 15) "  " : "") s; fflush() }
     }
     END { if (pattern != "") exit !found }'
 
@@ -116,8 +130,14 @@ spoken_since_mark_line() {
     spoken_since_mark | awk 'BEGIN { ORS = "" } { print (NR > 1 ? ", " : "") "\"" $0 "\"" } END { if (NR == 0) print "nothing" }'
 }
 
-# Whether Orca has spoken, since the mark, an utterance matching the extended pattern $1.
-spoken_since_mark_matches() { spoken_since_mark | LC_ALL=C.UTF-8 grep -Eq -- "$1"; }
+# Whether Orca has spoken, since the mark, an utterance matching the extended pattern $1. (Not
+# through a pipe into grep -q: with pipefail, a writer cut short by grep's early exit would
+# turn a match into a failure.)
+spoken_since_mark_matches() {
+    local spoken
+    spoken="$(spoken_since_mark)"
+    LC_ALL=C.UTF-8 grep -Eq -- "$1" <<<"$spoken"
+}
 
 # Waits until Orca speaks, after the mark, an utterance matching the extended pattern $2, for up
 # to $1 seconds (stretched), reading its debug output line by line as it comes. Its status.
@@ -183,7 +203,7 @@ ZENITY_SPEECH="^$ZENITY_TITLE|^Note :"
 # as it maps it; without one the scenario does, as a click would.
 start_zenity() {
     speech_mark
-    in_orca_env DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
+    env "${ORCA_ENV[@]}" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
         zenity --entry --title="$ZENITY_TITLE" --text="Note :" >"$WORK/zenity.log" 2>&1 &
     E2E_EXTRA_PIDS+=("$!")
     wait_screen_event 20 eval 'ZENITY_WIN="$(xdotool search --onlyvisible --name "^$ZENITY_TITLE\$" 2>/dev/null | head -n 1)"; [ -n "$ZENITY_WIN" ]' ||
@@ -193,15 +213,23 @@ start_zenity() {
         fatal "Orca did not speak zenity's window when it took the focus: it said $(spoken_since_mark_line)"
 }
 
-# Gives zenity's window the focus again (as a click on it would) and waits until Orca says so.
+# Gives zenity's window the focus again (as a click on it would) and waits until Orca says so
+# (on the program's clock once it runs). Without a window manager the focus first goes to the
+# root window: GTK takes a window that kept the X focus for inactive after a popup of another
+# program let the keyboard go, until the focus changes.
 focus_zenity() {
     speech_mark
     if [ -n "${E2E_WM:-}" ]; then
         xdotool windowactivate "$ZENITY_WIN" 2>/dev/null
     else
+        xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ { print $4 }')" 2>/dev/null
         xdotool windowfocus "$ZENITY_WIN" 2>/dev/null
     fi
-    wait_speech 5 "$ZENITY_SPEECH"
+    if [ -n "$MAIN_WIN" ]; then
+        wait_speech_ticks "$ZENITY_SPEECH"
+    else
+        wait_speech 5 "$ZENITY_SPEECH"
+    fi
 }
 
 # The client name (WM_CLASS's class) of the window holding the keyboard focus, found on it or on

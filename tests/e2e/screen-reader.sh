@@ -172,9 +172,10 @@ right_click_window
 park_mouse
 if wait_menu; then
     walk_menu "of a right click on the skin" Down Down Right Down
-    # The focus never left zenity; Orca speaks it again once the menu has let the keyboard go.
-    wait_speech_ticks "$ZENITY_SPEECH" && ok "then Orca is back on zenity: $(spoken_since_mark_line)" ||
-        fail "after the menu closed Orca said $(spoken_since_mark_line), not zenity again"
+    # The focus never left zenity: Orca speaks it again once the menu has let the keyboard go (at
+    # once under a window manager; without one GTK notices only at the next change of focus).
+    wait_speech_ticks "$ZENITY_SPEECH" 2 || focus_zenity ||
+        fail "after the menu closed Orca did not come back to zenity: it said $(spoken_since_mark_line)"
 else
     fail "no menu after a right click on the skin"
 fi
