@@ -157,15 +157,15 @@ wait_speech() {
 # How many of the program's seconds an utterance that an action should cause may take to come.
 SPEECH_SECONDS=5
 
-# wait_ticks_for SECONDS CHECK...: runs CHECK now and each time the program's window moves,
+# ticks_for GUARD SECONDS CHECK...: runs CHECK now and each time the program's window moves,
 # until it succeeds (status 0) or the program has counted SECONDS seconds on its own clock
 # (status 1): the window crawls a pixel at each tick of its 100 ms timer, ten of them to a
 # second, and a loaded machine slows the program and its ticks alike. SECONDS_COUNTED says
-# whether the program counted them; the limit of SECONDS + 5 seconds (stretched) only guards
-# against a window that stopped crawling.
-wait_ticks_for() {
-    local seconds="$1" last moved=0
-    shift
+# whether the program counted them; GUARD seconds (stretched) end the wait where the window
+# does not crawl.
+ticks_for() {
+    local guard="$1" seconds="$2" last moved=0
+    shift 2
     SECONDS_COUNTED=0
     win_geom "$MAIN_WIN" || return 1
     last="$GX"
@@ -182,9 +182,23 @@ wait_ticks_for() {
         [ "$moved" -ge $((seconds * 10)) ] && SECONDS_COUNTED=1
         [ "$SECONDS_COUNTED" = 1 ]
     }
-    wait_window_event "$MAIN_WIN" $((seconds + 5)) check_or_counted "$@"
+    wait_window_event "$MAIN_WIN" "$guard" check_or_counted "$@"
     "$@"
 }
+
+# wait_ticks_for SECONDS CHECK...: the same for what should follow an action within a few of the
+# program's seconds. A program may hold its window still while it has the focus: the guard is
+# then SECONDS / 2 seconds, stretched (five times the time itself with the default stretch).
+wait_ticks_for() {
+    local seconds="$1"
+    shift
+    ticks_for "$(LC_ALL=C awk -v s="$seconds" 'BEGIN { print s / 2 }')" "$seconds" "$@"
+}
+
+# Waits until the program has counted $1 seconds on its own clock, its window crawling; the guard
+# ($1 + 5 seconds, stretched) only ends the wait for a window that stopped. SECONDS_COUNTED says
+# whether it counted them.
+wait_program_seconds() { ticks_for $(($1 + 5)) "$1" false; }
 
 # Waits until Orca has spoken, since the mark, an utterance matching the extended pattern $1,
 # for up to $2 (default SPEECH_SECONDS) of the program's seconds. Status 0 when spoken.

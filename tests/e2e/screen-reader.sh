@@ -109,6 +109,8 @@ if wait_speech_ticks "$WINDOW_SPEECH" && wait_ticks_for 2 program_focused; then
         said+=("Tab $tab: $(spoken_since_mark_line)")
         kinds+=("$(last_line_kind)")
         heard+="${kinds[-1]} "
+        # A Tab that gave no line: the next ones would not either.
+        [ -n "${kinds[-1]}" ] || break
     done
     if [[ "$heard" == *" throughput "* && "$heard" == *" total "* ]]; then
         ok "Tab reached the throughput and the total lines: ${said[*]}"
@@ -151,7 +153,7 @@ walk_menu() {
         speech_mark
         xdotool key "$key"
         wait_speech_ticks "$ITEM_SPEECH" ||
-                fail "in the menu $how, $key: Orca said $(spoken_since_mark_line), no item"
+            { fail "in the menu $how, $key: Orca said $(spoken_since_mark_line), no item"; break; }
     done
     SPEECH_MARK="$MENU_MARK"
     spoken="$(spoken_since_mark)"
@@ -217,7 +219,7 @@ else
     fail "within $SPEECH_SECONDS of the program's seconds connected Orca said $(spoken_since_mark_line), no \"Connecté\""
 fi
 speech_mark
-wait_ticks_for 15 false
+wait_program_seconds 15
 if [ "$SECONDS_COUNTED" != 1 ]; then
     fail "the program's window stopped crawling: its seconds could not be counted"
 elif [ -z "$(spoken_since_mark)" ]; then
