@@ -79,7 +79,7 @@ start_orca() {
     orca_env
     env "${ORCA_ENV[@]}" unshare --pid --fork --mount-proc --kill-child \
         script -qfec "orca --user-prefs='$ORCA_HOME/prefs' --debug-file=/dev/stdout" /dev/null \
-        </dev/null >"$ORCA_LOG" 2>"$WORK/orca-stderr.log" &
+        </dev/null >>"$ORCA_LOG" 2>"$WORK/orca-stderr.log" &
     ORCA_PID=$!
     E2E_EXTRA_PIDS+=("$ORCA_PID")
     SPEECH_MARK=0
@@ -157,16 +157,17 @@ wait_speech() {
 # How many of the program's seconds an utterance that an action should cause may take to come.
 SPEECH_SECONDS=5
 
-# ticks_for GUARD SECONDS CHECK...: runs CHECK now and each time the program's window moves,
-# until it succeeds (status 0) or the program has counted SECONDS seconds on its own clock
-# (status 1): the window crawls a pixel at each tick of its 100 ms timer, ten of them to a
-# second, and a loaded machine slows the program and its ticks alike. SECONDS_COUNTED says
-# whether the program counted them; GUARD seconds (stretched) end the wait where the window
-# does not crawl.
+# ticks_for GUARD SECONDS CHECK...: runs CHECK now, and again each time the program's window
+# moves or is drawn and each time Orca writes a line, until it succeeds (status 0) or the program
+# has counted SECONDS seconds on its own clock (status 1): the window crawls a pixel at each tick
+# of its 100 ms timer, ten of them to a second, and a loaded machine slows the program and its
+# ticks alike. SECONDS_COUNTED says whether the program counted them; GUARD seconds (stretched)
+# end the wait where the window does not crawl.
 ticks_for() {
-    local guard="$1" seconds="$2" last moved=0
+    local guard="$1" seconds="$2" last moved=0 fifo="$WORK/ticks.fifo" fd xpid tpid deadline left line
     shift 2
     SECONDS_COUNTED=0
+    build_helper x_events -lX11 -lXdamage
     win_geom "$MAIN_WIN" || return 1
     last="$GX"
     check_or_counted() {
@@ -182,7 +183,26 @@ ticks_for() {
         [ "$moved" -ge $((seconds * 10)) ] && SECONDS_COUNTED=1
         [ "$SECONDS_COUNTED" = 1 ]
     }
-    wait_window_event "$MAIN_WIN" "$guard" check_or_counted "$@"
+    # Both sources write into one pipe, held open here for reading and writing so that neither
+    # blocks and the reader never meets its end.
+    [ -p "$fifo" ] || mkfifo "$fifo"
+    exec {fd}<>"$fifo"
+    "$WORK/x_events" "$MAIN_WIN" >"$fifo" 2>>"$WORK/x_events.log" &
+    xpid=$!
+    tail -n 0 -F --pid="$ORCA_PID" "$ORCA_LOG" >"$fifo" 2>/dev/null &
+    tpid=$!
+    deadline="$(deadline_in "$(stretched "$guard")")"
+    # x_events says "ready" once it listens; Orca's lines may come first.
+    while left="$(seconds_until "$deadline")" && read -r -t "$left" line <&"$fd"; do
+        if [ "$line" = ready ]; then
+            check_at_each_event "$fd" "$deadline" 0 check_or_counted "$@"
+            break
+        fi
+    done
+    kill "$xpid" "$tpid" 2>/dev/null
+    wait "$xpid" "$tpid" 2>/dev/null
+    exec {fd}<&-
+    # a last look, for what came as the guard ended
     "$@"
 }
 
