@@ -313,8 +313,14 @@ start_wm() {
     case "$E2E_WM" in
         openbox) openbox --sm-disable >"$WORK/wm.log" 2>&1 & ;;
         # XFCE's window manager, without its compositor (Xvfb has no GL, and the scenarios
-        # compare what is on the screen) and without a session manager.
-        xfwm4) xfwm4 --compositor=off --sm-client-disable >"$WORK/wm.log" 2>&1 & ;;
+        # compare what is on the screen) and without a session manager, with a home of its own
+        # (it makes its directories there).
+        xfwm4)
+            mkdir -p "$WORK/wm-home"
+            env HOME="$WORK/wm-home" XDG_CONFIG_HOME="$WORK/wm-home/config" XDG_CACHE_HOME="$WORK/wm-home/cache" \
+                XDG_DATA_HOME="$WORK/wm-home/data" XDG_RUNTIME_DIR="$WORK/runtime" \
+                xfwm4 --compositor=off --sm-client-disable >"$WORK/wm.log" 2>&1 &
+            ;;
         *) fatal "unknown window manager $E2E_WM" ;;
     esac
     WM_PID=$!
