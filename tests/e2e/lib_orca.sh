@@ -269,9 +269,9 @@ focus_zenity() {
 # The client name (WM_CLASS's class) of the window holding the keyboard focus, found on it or on
 # the nearest of its ancestors that has one; "none" without a focus.
 focus_owner() {
-    local w parent class i
+    local w parent class
     w="$(xdotool getwindowfocus 2>/dev/null)" || { echo none; return; }
-    for i in 1 2 3 4 5 6; do
+    for _ in 1 2 3 4 5 6; do
         class="$(xprop -id "$w" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS([^)]*) = "[^"]*", "\(.*\)"$/\1/p')"
         [ -n "$class" ] && { echo "$class"; return; }
         parent="$(xwininfo -children -id "$w" 2>/dev/null | awk '/Parent window id:/ { print $4 }')"
