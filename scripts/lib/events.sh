@@ -4,11 +4,14 @@
 # deadline only guards against a hang: a passing wait ends with the event it waits for, however
 # slow the machine.
 
+# Their numbers are read and written by awk in the C locale: bash (read -t) and the other tools
+# read them with a decimal point, whatever the caller's locale.
+
 # An absolute deadline $1 seconds from now, for the functions below.
-deadline_in() { awk -v n="$(date +%s.%N)" -v l="$1" 'BEGIN { printf "%.3f", n + l }'; }
+deadline_in() { LC_ALL=C awk -v n="$(date +%s.%N)" -v l="$1" 'BEGIN { printf "%.3f", n + l }'; }
 
 # The seconds left until the deadline $1; fails once it has passed.
-seconds_until() { awk -v d="$1" -v n="$(date +%s.%N)" 'BEGIN { r = d - n; if (r <= 0) exit 1; printf "%.3f", r }'; }
+seconds_until() { LC_ALL=C awk -v d="$1" -v n="$(date +%s.%N)" 'BEGIN { r = d - n; if (r <= 0) exit 1; printf "%.3f", r }'; }
 
 # check_at_each_event FD DEADLINE QUIET CHECK...: runs CHECK now and after each event the source
 # writes on the descriptor FD, until CHECK succeeds (status 0) or DEADLINE passes or the source

@@ -20,15 +20,18 @@ require_atspi() {
 # A session bus of the scenario's own, listening on a socket file (the program runs in another
 # network namespace, where abstract sockets are not shared), then the accessibility bus.
 # Sets DBUS_SESSION_BUS_ADDRESS and passes it and the switch for Qt's bridge to the program.
+# A scenario already on the private bus of rerun_on_private_bus (lib.sh) keeps that one.
 start_atspi() {
     local fd pid address
-    exec {fd}< <(exec dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/session-bus" \
-        --print-address=1 2>"$WORK/dbus.log")
-    pid=$!
-    E2E_EXTRA_PIDS+=("$pid")
-    read -r -t "$(stretched 5)" address <&"$fd" || fatal "no session bus (see $WORK/dbus.log)"
-    exec {fd}<&-
-    export DBUS_SESSION_BUS_ADDRESS="$address"
+    if [ -z "${E2E_ON_PRIVATE_BUS:-}" ]; then
+        exec {fd}< <(exec dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/session-bus" \
+            --print-address=1 2>"$WORK/dbus.log")
+        pid=$!
+        E2E_EXTRA_PIDS+=("$pid")
+        read -r -t "$(stretched 5)" address <&"$fd" || fatal "no session bus (see $WORK/dbus.log)"
+        exec {fd}<&-
+        export DBUS_SESSION_BUS_ADDRESS="$address"
+    fi
     /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$WORK/at-spi-bus.log" 2>&1 &
     E2E_EXTRA_PIDS+=("$!")
     # The launcher takes its name on the session bus, then answers with the accessibility bus.

@@ -8,9 +8,9 @@
 # the namespace; on failure the screenshots, the program's output and the log file are kept.
 #
 # Environment: E2E_APP (the program), E2E_FAILURES (where failure evidence goes),
-# E2E_WM (empty, or "openbox" to run under a window manager), E2E_NO_NETNS=1 to run without a
-# network namespace (as where none can be made), E2E_KEEP=1 to keep the working directory with its
-# screenshots.
+# E2E_WM (empty, or "openbox" or "xfwm4" to run under a window manager), E2E_NO_NETNS=1 to run
+# without a network namespace (as where none can be made), E2E_KEEP=1 to keep the working
+# directory with its screenshots.
 
 set -uo pipefail
 
@@ -61,7 +61,7 @@ fatal() {
 }
 
 now() { date +%s.%N; }
-elapsed_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
+elapsed_since() { LC_ALL=C awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
 
 # Every wait for something to happen returns as soon as it has; its limit only guards against a
 # hang. A loaded machine (two busy cores, a slow disk) can take many times the usual time to
@@ -69,9 +69,10 @@ elapsed_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; 
 # passing run takes no longer, a failing one only waits longer to say so.
 E2E_SLACK="${E2E_SLACK:-10}"
 # True once $2 seconds (stretched) have passed since $1.
-past() { awk -v e="$(elapsed_since "$1")" -v l="$2" -v k="$E2E_SLACK" 'BEGIN { exit !(e > l * k) }'; }
-# $1 seconds, stretched.
-stretched() { awk -v l="$1" -v k="$E2E_SLACK" 'BEGIN { print l * k }'; }
+past() { LC_ALL=C awk -v e="$(elapsed_since "$1")" -v l="$2" -v k="$E2E_SLACK" 'BEGIN { exit !(e > l * k) }'; }
+# $1 seconds, stretched. (These numbers are computed and printed in the C locale: bash, timeout
+# and sleep read them with a decimal point whatever the caller's locale.)
+stretched() { LC_ALL=C awk -v l="$1" -v k="$E2E_SLACK" 'BEGIN { print l * k }'; }
 
 # Builds the X helper tests/e2e/$1.c into $WORK once; the arguments after the name are its
 # libraries (libx11-dev, libxdamage-dev).
@@ -311,6 +312,15 @@ start_wm() {
     [ -n "${E2E_WM:-}" ] || return 0
     case "$E2E_WM" in
         openbox) openbox --sm-disable >"$WORK/wm.log" 2>&1 & ;;
+        # XFCE's window manager, without its compositor (Xvfb has no GL, and the scenarios
+        # compare what is on the screen) and without a session manager, with a home of its own
+        # (it makes its directories there).
+        xfwm4)
+            mkdir -p "$WORK/wm-home"
+            env HOME="$WORK/wm-home" XDG_CONFIG_HOME="$WORK/wm-home/config" XDG_CACHE_HOME="$WORK/wm-home/cache" \
+                XDG_DATA_HOME="$WORK/wm-home/data" XDG_RUNTIME_DIR="$WORK/runtime" \
+                xfwm4 --compositor=off --sm-client-disable >"$WORK/wm.log" 2>&1 &
+            ;;
         *) fatal "unknown window manager $E2E_WM" ;;
     esac
     WM_PID=$!
@@ -790,7 +800,7 @@ check_crawl() {
     fi
     t1="$(now)"
     CRAWL_TO="$GX"
-    took="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", b - a }')"
+    took="$(LC_ALL=C awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", b - a }')"
     high="$(awk -v s="$took" 'BEGIN { print int(s * 10) + 2 }')"
     [ $((CRAWL_TO - CRAWL_FROM)) -le "$high" ] && ok "Left $CRAWL_FROM -> $CRAWL_TO in $took s (never faster than a pixel a tick)" ||
         fail "Left $CRAWL_FROM -> $CRAWL_TO in $took s: faster than a pixel every 100 ms (at most $high)"

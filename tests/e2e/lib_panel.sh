@@ -48,11 +48,20 @@ watcher_items() {
         --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems 2>&1
 }
 
-# Runs a command with the panel's own home and settings (xfconfd, the panel, xfconf-query).
+# The panel's own home and settings (xfconfd, the panel, xfconf-query), in PANEL_ENV. Processes
+# started in the background as `env "${PANEL_ENV[@]}" command &` have their own pid in $!: the
+# end of the scenario stops them themselves, while the working directory is still there
+# (xfconfd writes its files as it ends, and would make the directory again).
+panel_env() {
+    PANEL_ENV=(HOME="$WORK/panel-home" XDG_CONFIG_HOME="$WORK/panel-home/config"
+        XDG_CACHE_HOME="$WORK/panel-home/cache" XDG_DATA_HOME="$WORK/panel-home/data"
+        XDG_CONFIG_DIRS="$WORK/panel-xdg" XDG_RUNTIME_DIR="$WORK/runtime")
+}
+
+# Runs a command with the panel's own home and settings.
 in_panel_env() {
-    env HOME="$WORK/panel-home" XDG_CONFIG_HOME="$WORK/panel-home/config" \
-        XDG_CACHE_HOME="$WORK/panel-home/cache" XDG_DATA_HOME="$WORK/panel-home/data" \
-        XDG_CONFIG_DIRS="$WORK/panel-xdg" XDG_RUNTIME_DIR="$WORK/runtime" "$@"
+    panel_env
+    env "${PANEL_ENV[@]}" "$@"
 }
 
 # Starts xfconfd and xfce4-panel with icons of $1 pixels in a panel $2 pixels high; waits for the
@@ -90,14 +99,17 @@ EOF
     # The panel's settings live in xfconfd, found on the session bus: one of the scenario's own,
     # with its own files. Without a session bus, the panel does without (and keeps its default).
     if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
-        in_panel_env "$XFCONFD" >"$WORK/xfconfd.log" 2>&1 &
+        panel_env
+        env "${PANEL_ENV[@]}" "$XFCONFD" >"$WORK/xfconfd.log" 2>&1 &
         XFCONFD_PID=$!
         E2E_EXTRA_PIDS+=("$XFCONFD_PID")
         gdbus wait --session --timeout "$(stretched 20)" org.xfce.Xfconf || fatal "xfconfd did not start (see $WORK/xfconfd.log)"
     fi
-    in_panel_env XFCE_PANEL_MIGRATE_DEFAULT=1 xfce4-panel --disable-wm-check >"$WORK/panel.log" 2>&1 &
+    panel_env
+    env "${PANEL_ENV[@]}" XFCE_PANEL_MIGRATE_DEFAULT=1 xfce4-panel --disable-wm-check >"$WORK/panel.log" 2>&1 &
     PANEL_PID=$!
-    E2E_EXTRA_PIDS+=("$PANEL_PID")
+    # Stopped first, before xfconfd, which keeps its settings.
+    E2E_EXTRA_PIDS=("$PANEL_PID" "${E2E_EXTRA_PIDS[@]}")
     wait_screen_event 30 eval 'PANEL_WIN="$(xdotool search --class "^xfce4-panel$" 2>/dev/null | while read -r w; do
             xwininfo -id "$w" 2>/dev/null | grep -q "Map State: IsViewable" && echo "$w"; done | head -n 1)"; [ -n "$PANEL_WIN" ]' ||
         fatal "xfce4-panel did not come up (see $WORK/panel.log)"

@@ -16,7 +16,7 @@ set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
 # scenario[:window manager]
-all=(start crawl wrap click connection error-box two-copies menu close-request termination tray-sni panel-sni panel-xembed panel-sizes weston monitors accessibility start:openbox crawl:openbox click:openbox)
+all=(start crawl wrap click connection error-box two-copies menu close-request termination tray-sni panel-sni panel-xembed panel-sizes weston monitors accessibility screen-reader screen-reader:openbox screen-reader:xfwm4 start:openbox crawl:openbox click:openbox)
 if [ "${1:-}" = "--list" ]; then
     printf '%s\n' "${all[@]}"
     exit 0
