@@ -25,12 +25,14 @@ SPEECH_MARK=0
 # Exits with SKIP (77) when a piece is missing.
 require_orca() {
     local tool
-    for tool in orca zenity unshare script; do
-        command -v "$tool" >/dev/null || { echo "  SKIP: $tool is missing (scripts/install-deps installs orca, zenity, util-linux)"; exit 77; }
+    for tool in orca unshare script; do
+        command -v "$tool" >/dev/null || { echo "  SKIP: $tool is missing (scripts/install-deps installs orca, util-linux)"; exit 77; }
     done
+    /usr/bin/python3 -c 'import gi; gi.require_version("Gtk", "3.0"); from gi.repository import Gtk' 2>/dev/null ||
+        { echo "  SKIP: GTK's Python binding is missing (it comes with orca)"; exit 77; }
 }
 
-# The environment of Orca and zenity: their own home, no settings daemon, an English locale. Used
+# The environment of Orca and the note window: their own home, no settings daemon, an English locale. Used
 # as `env "${ORCA_ENV[@]}" command &`, so that $! is the command's own process.
 orca_env() {
     ORCA_ENV=(HOME="$ORCA_HOME" XDG_CONFIG_HOME="$ORCA_HOME/config" XDG_DATA_HOME="$ORCA_HOME/data"
@@ -226,43 +228,43 @@ wait_speech_ticks() { wait_ticks_for "${2:-$SPEECH_SECONDS}" spoken_since_mark_m
 
 # ---- another application, focused -------------------------------------------------------------
 
-# Orca hears the keyboard only while an accessible application has the focus: a zenity entry
-# window, titled "Brouillon", stands for the user's editor. ZENITY_WIN is its window.
-ZENITY_WIN=""
-ZENITY_TITLE="Brouillon"
+# Orca hears the keyboard only while an accessible application has the focus: a small GTK
+# entry window (note_window.py), titled "Brouillon", stands for the user's editor. NOTE_WIN is its window.
+NOTE_WIN=""
+NOTE_TITLE="Brouillon"
 # What Orca says when it is focused: its title, or its entry labelled "Note :".
-ZENITY_SPEECH="^$ZENITY_TITLE|^Note :"
+NOTE_SPEECH="^$NOTE_TITLE|^Note :"
 
-# Starts zenity and waits until Orca has spoken its window: a window manager gives it the focus
+# Starts the note window and waits until Orca has spoken its window: a window manager gives it the focus
 # as it maps it; without one the scenario does, as a click would.
-start_zenity() {
+start_note() {
     speech_mark
     env "${ORCA_ENV[@]}" DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
-        zenity --entry --title="$ZENITY_TITLE" --text="Note :" >"$WORK/zenity.log" 2>&1 &
+        /usr/bin/python3 "$E2E_DIR/note_window.py" "$NOTE_TITLE" >"$WORK/note.log" 2>&1 &
     E2E_EXTRA_PIDS+=("$!")
-    wait_screen_event 20 eval 'ZENITY_WIN="$(xdotool search --onlyvisible --name "^$ZENITY_TITLE\$" 2>/dev/null | head -n 1)"; [ -n "$ZENITY_WIN" ]' ||
-        fatal "zenity's window did not show (see $WORK/zenity.log)"
-    [ -n "${E2E_WM:-}" ] || xdotool windowfocus "$ZENITY_WIN" 2>/dev/null
-    wait_speech 5 "$ZENITY_SPEECH" ||
-        fatal "Orca did not speak zenity's window when it took the focus: it said $(spoken_since_mark_line)"
+    wait_screen_event 20 eval 'NOTE_WIN="$(xdotool search --onlyvisible --name "^$NOTE_TITLE\$" 2>/dev/null | head -n 1)"; [ -n "$NOTE_WIN" ]' ||
+        fatal "the note window did not show (see $WORK/note.log)"
+    [ -n "${E2E_WM:-}" ] || xdotool windowfocus "$NOTE_WIN" 2>/dev/null
+    wait_speech 5 "$NOTE_SPEECH" ||
+        fatal "Orca did not speak the note window when it took the focus: it said $(spoken_since_mark_line)"
 }
 
-# Gives zenity's window the focus again (as a click on it would) and waits until Orca says so
+# Gives the note window the focus again (as a click on it would) and waits until Orca says so
 # (on the program's clock once it runs). Without a window manager the focus first goes to the
 # root window: GTK takes a window that kept the X focus for inactive after a popup of another
 # program let the keyboard go, until the focus changes.
-focus_zenity() {
+focus_note() {
     speech_mark
     if [ -n "${E2E_WM:-}" ]; then
-        xdotool windowactivate "$ZENITY_WIN" 2>/dev/null
+        xdotool windowactivate "$NOTE_WIN" 2>/dev/null
     else
         xdotool windowfocus "$(xwininfo -root | awk '/Window id:/ { print $4 }')" 2>/dev/null
-        xdotool windowfocus "$ZENITY_WIN" 2>/dev/null
+        xdotool windowfocus "$NOTE_WIN" 2>/dev/null
     fi
     if [ -n "$MAIN_WIN" ]; then
-        wait_speech_ticks "$ZENITY_SPEECH"
+        wait_speech_ticks "$NOTE_SPEECH"
     else
-        wait_speech 5 "$ZENITY_SPEECH"
+        wait_speech 5 "$NOTE_SPEECH"
     fi
 }
 
@@ -282,4 +284,4 @@ focus_owner() {
 }
 
 program_focused() { [ "$(focus_owner)" = lignoscope ]; }
-zenity_focused() { [ "$(focus_owner)" = Zenity ]; }
+note_focused() { [ "$(focus_owner)" = Note ]; }

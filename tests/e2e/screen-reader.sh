@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program heard through the real screen reader: Debian's Orca listens on the scenario's
 # accessibility bus (its speech read from its debug output, see lib_orca.sh), xfce4-panel holds
-# the program's icon as a StatusNotifierItem, and a zenity entry window has the focus, standing
+# the program's icon as a StatusNotifierItem, and a small GTK entry window (note_window.py) has the focus, standing
 # for the user's editor; under the window manager of E2E_WM, or none.
 #
 # - the keyboard way in: a left click on the icon in the panel (where a keyboard user's way
@@ -35,12 +35,12 @@ start_atspi
 APP_EXTRA_ENV=(DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS")
 start_orca
 start_xfce_panel 24 32
-start_zenity
+start_note
 start_app
 park_mouse
 wait_panel_item || fatal "the program's item did not show in the panel: $(watcher_items)"
-zenity_focused || focus_zenity || fatal "zenity did not get the focus back after the program started"
-ok "Orca on, the program's icon in the panel, zenity focused"
+note_focused || focus_note || fatal "the note window did not get the focus back after the program started"
+ok "Orca on, the program's icon in the panel, the note window focused"
 
 # What Orca says of the skin: its window (named after the program), and its lines.
 WINDOW_SPEECH='[Ll]ignoscope'
@@ -76,15 +76,15 @@ click_icon() {
     xdotool mousemove "$ICON_CX" "$ICON_CY" click 1
 }
 
-# Gives the focus back to zenity (Escape first when the program has it), and waits until Orca
+# Gives the focus back to the note window (Escape first when the program has it), and waits until Orca
 # has spoken it, so that nothing it still had to say about it comes after the next mark.
-back_to_zenity() {
+back_to_note() {
     if program_focused; then
         speech_mark
         xdotool key Escape
-        wait_ticks_for 3 zenity_focused && wait_speech_ticks "$ZENITY_SPEECH" && return 0
+        wait_ticks_for 3 note_focused && wait_speech_ticks "$NOTE_SPEECH" && return 0
     fi
-    zenity_focused || focus_zenity
+    note_focused || focus_note
 }
 
 # ---- the keyboard way in -----------------------------------------------------------------------
@@ -128,10 +128,10 @@ if wait_speech_ticks "$WINDOW_SPEECH" && wait_ticks_for 2 program_focused; then
     if program_focused; then
         speech_mark
         xdotool key Escape
-        if wait_speech_ticks "$ZENITY_SPEECH" && zenity_focused; then
-            ok "Escape gave the focus back to zenity: Orca said $(spoken_since_mark_line)"
+        if wait_speech_ticks "$NOTE_SPEECH" && note_focused; then
+            ok "Escape gave the focus back to the note window: Orca said $(spoken_since_mark_line)"
         else
-            fail "after Escape the focus is on $(focus_owner), Orca said $(spoken_since_mark_line), not zenity again"
+            fail "after Escape the focus is on $(focus_owner), Orca said $(spoken_since_mark_line), not the note window again"
         fi
     else
         fail "the skin lost the focus while Tab went over its lines (now on $(focus_owner))"
@@ -139,7 +139,7 @@ if wait_speech_ticks "$WINDOW_SPEECH" && wait_ticks_for 2 program_focused; then
 else
     fail "after a left click on the icon the keyboard focus is on $(focus_owner), not the skin; Orca said $(spoken_since_mark_line), not the program's window and its focused line"
 fi
-back_to_zenity
+back_to_note
 
 # ---- the menu ----------------------------------------------------------------------------------
 
@@ -174,14 +174,14 @@ right_click_window
 park_mouse
 if wait_menu; then
     walk_menu "of a right click on the skin" Down Down Right Down
-    # The focus never left zenity: Orca speaks it again once the menu has let the keyboard go (at
+    # The focus never left the note window: Orca speaks it again once the menu has let the keyboard go (at
     # once under a window manager; without one GTK notices only at the next change of focus).
-    wait_speech_ticks "$ZENITY_SPEECH" 2 || focus_zenity ||
-        fail "after the menu closed Orca did not come back to zenity: it said $(spoken_since_mark_line)"
+    wait_speech_ticks "$NOTE_SPEECH" 2 || focus_note ||
+        fail "after the menu closed Orca did not come back to the note window: it said $(spoken_since_mark_line)"
 else
     fail "no menu after a right click on the skin"
 fi
-back_to_zenity
+back_to_note
 
 # Shift+F10 on the focused skin opens the menu on its first item.
 speech_mark
@@ -200,12 +200,12 @@ if wait_ticks_for "$SPEECH_SECONDS" program_focused; then
 else
     fail "after a second left click on the icon the keyboard focus is on $(focus_owner), not the skin: Shift+F10 not tried (Orca said $(spoken_since_mark_line))"
 fi
-back_to_zenity
+back_to_note
 
 # ---- heard once ---------------------------------------------------------------------------------
 
-zenity_focused || fatal "zenity is not focused: the connection cannot be listened to alone"
-# zenity is idle: whatever Orca says from here on is about the program.
+note_focused || fatal "the note window is not focused: the connection cannot be listened to alone"
+# The note window is idle: whatever Orca says from here on is about the program.
 speech_mark
 connect
 if wait_speech_ticks 'Connecté'; then
