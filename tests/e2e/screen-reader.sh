@@ -9,7 +9,9 @@
 #   line; Tab goes to the throughput and the total lines, Shift+Tab back; Escape gives the focus
 #   back to the other application, which Orca speaks again;
 # - the menu: opened by a right click on the skin, and by Shift+F10 on the focused skin, its four
-#   items are spoken as the arrows go over them; Escape closes it;
+#   items are spoken as the arrows go over them; Escape closes it; "Masquer" chosen from it gives
+#   the focus back to the other application, and the icon brings the skin back with the focus;
+#   "A propos de ..." chosen from it is spoken, and after its box the skin has the focus again;
 # - heard once: with the other application focused, a connection is told once ("Connecté"),
 #   then nothing at all for fifteen of the program's seconds, however many it counts; the end of
 #   the connection is told once ("Déconnecté").
@@ -199,6 +201,51 @@ if wait_ticks_for "$SPEECH_SECONDS" program_focused; then
     fi
 else
     fail "after a second left click on the icon the keyboard focus is on $(focus_owner), not the skin: Shift+F10 not tried (Orca said $(spoken_since_mark_line))"
+fi
+
+# "Masquer" chosen from the keyboard hides the skin, and the focus goes back to the note window
+# (Orca says so: the user is not left with nothing focused); the icon brings the skin back.
+if program_focused; then
+    xdotool key shift+F10
+    if wait_menu; then
+        speech_mark
+        xdotool key m
+        if wait_main_map_state IsUnMapped 5 && wait_speech_ticks "$NOTE_SPEECH" && note_focused; then
+            ok "\"Masquer\" from the keyboard hid the skin and gave the focus back: Orca said $(spoken_since_mark_line)"
+        else
+            fail "after \"Masquer\" from the keyboard the skin is $GMAP, the focus on $(focus_owner); Orca said $(spoken_since_mark_line)"
+        fi
+        speech_mark
+        click_icon
+        wait_main_map_state IsViewable 5 && wait_ticks_for "$SPEECH_SECONDS" program_focused &&
+            ok "the icon brought the hidden skin back with the focus" ||
+            fail "after a click on the icon the skin is $GMAP, the focus on $(focus_owner)"
+    else
+        fail "no menu after Shift+F10 on the skin"
+    fi
+fi
+
+# "A propos de ..." from the keyboard: the about box is spoken, and once it is answered the
+# focus is back on the skin.
+if program_focused; then
+    xdotool key shift+F10
+    if wait_menu; then
+        speech_mark
+        xdotool key a
+        if wait_speech_ticks '^alert lignoscope' && wait_box 'lignoscope'; then
+            ok "the about box was spoken: $(spoken_since_mark_line)"
+            speech_mark
+            xdotool key Return
+            wait_box_gone || fail "the about box stays after Return"
+            wait_ticks_for "$SPEECH_SECONDS" program_focused &&
+                ok "after the about box the skin has the focus again: Orca said $(spoken_since_mark_line)" ||
+                fail "after the about box the focus is on $(focus_owner), not the skin; Orca said $(spoken_since_mark_line)"
+        else
+            fail "after \"A propos de ...\" from the keyboard Orca said $(spoken_since_mark_line), no about box"
+        fi
+    else
+        fail "no menu after Shift+F10 on the skin"
+    fi
 fi
 back_to_note
 

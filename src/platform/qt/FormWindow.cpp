@@ -280,6 +280,16 @@ void FormWindow::TakeKeyboardFocus() {
     }
 }
 
+void FormWindow::RegainKeyboardFocus() {
+    if (!QAccessible::isActive() || !isVisible()) return;
+    // Asked of the X server: Qt's idea of the active window may lag behind the box's closing.
+    if (OwnRequests()) {
+        if (xcb::InputFocus() != nativeId_) xcb::SetInputFocus(nativeId_);
+    } else if (!isActiveWindow()) {
+        activateWindow();
+    }
+}
+
 void FormWindow::GiveKeyboardFocusBack() {
     // Focus that went elsewhere since (a click on another window, the window manager's
     // switcher) stays where it went.

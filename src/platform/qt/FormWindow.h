@@ -75,6 +75,9 @@ public:
     // Escape or when it hides. Without an assistive technology it does nothing.
     void TakeKeyboardFocus();
     void GiveKeyboardFocusBack();
+    // A dialog the window opened has closed: the focus it had comes back to it (the window it
+    // took the focus from stays the one Escape goes back to).
+    void RegainKeyboardFocus();
     // The described control that has the keyboard focus inside the window while it is active
     // (0: none); Tab and Shift+Tab move it across the controls described as tab stops.
     std::uintptr_t FocusedItem() const { return focusedId_; }

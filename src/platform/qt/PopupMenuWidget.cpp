@@ -93,8 +93,10 @@ int PopupMenuWidget::Exec(QPoint at) {
     QScreen* screen = QGuiApplication::screenAt(at);
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();
     move(screen != nullptr ? PlaceOnScreen(at, size(), screen->geometry()) : at);
+    // The popup takes the keyboard by its grab; it is not made the active window, so the X focus
+    // stays where it was and is still there when the menu closes (a window that had it, such as
+    // the skin used from the keyboard, would otherwise lose it to the root window).
     show();
-    activateWindow();
     setFocus(Qt::PopupFocusReason);
     if (KeyboardOpening::Active()) {
         auto first = std::find_if(entries_.begin(), entries_.end(), [](const MenuEntry& e) { return e.Enabled; });

@@ -172,8 +172,15 @@ int QtWindowSystem::MessageBox(const std::string& title, const std::string& text
         std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
         return buttons == DialogButtons::YesNo ? mrNo : mrOk;
     }
+    // A box opened while a form window had the keyboard (a screen reader's user chose "A propos
+    // de ..." from the keyboard) gives it back when it closes, rather than to the root window or
+    // whatever the window manager picks.
+    QPointer<FormWindow> active = dynamic_cast<FormWindow*>(QApplication::activeWindow());
     std::unique_ptr<QMessageBox> box = CreateMessageBox(title, text, type, buttons);
-    return RunMessageBox(*box, buttons);
+    const int answer = RunMessageBox(*box, buttons);
+    box.reset();
+    if (active != nullptr) active->RegainKeyboardFocus();
+    return answer;
 }
 
 // ---- cursor and screen ----
