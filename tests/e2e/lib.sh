@@ -812,20 +812,28 @@ check_crawl() {
 # pixels more (a wrap back to the left edge counts as the one tick it is), looking each time the
 # window moves, up to $2 seconds (stretched).
 wait_crawl_ticks() {
-    local want="$1" limit="$2" last moved=0
-    win_geom "$MAIN_WIN" || return 1
-    last="$GX"
-    crawled_ticks() {
-        win_geom "$MAIN_WIN" || return 1
-        if [ "$GX" -gt "$last" ]; then
-            moved=$((moved + GX - last))
-        elif [ "$GX" -lt "$last" ]; then
-            moved=$((moved + 1 + GX))
-        fi
-        last="$GX"
-        [ "$moved" -ge "$want" ]
-    }
+    local want="$1" limit="$2"
+    start_crawl_count || return 1
+    crawled_ticks() { count_crawl && [ "$CRAWL_TICKS" -ge "$want" ]; }
     wait_window_event "$MAIN_WIN" "$limit" crawled_ticks
+}
+
+# The ticks the main window has crawled since start_crawl_count, in CRAWL_TICKS: count_crawl
+# reads its place and adds the pixels it moved right (a wrap back to the left edge counts as the
+# one tick it is).
+start_crawl_count() {
+    CRAWL_TICKS=0
+    win_geom "$MAIN_WIN" || return 1
+    CRAWL_LAST="$GX"
+}
+count_crawl() {
+    win_geom "$MAIN_WIN" || return 1
+    if [ "$GX" -gt "$CRAWL_LAST" ]; then
+        CRAWL_TICKS=$((CRAWL_TICKS + GX - CRAWL_LAST))
+    elif [ "$GX" -lt "$CRAWL_LAST" ]; then
+        CRAWL_TICKS=$((CRAWL_TICKS + 1 + GX))
+    fi
+    CRAWL_LAST="$GX"
 }
 
 # Waits until the one-second timer has ticked at least once more, and what the tick drew is on

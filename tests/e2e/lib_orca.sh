@@ -166,23 +166,15 @@ SPEECH_SECONDS=5
 # ticks alike. SECONDS_COUNTED says whether the program counted them; GUARD seconds (stretched)
 # end the wait where the window does not crawl.
 ticks_for() {
-    local guard="$1" seconds="$2" last moved=0 fifo="$WORK/ticks.fifo" fd xpid tpid deadline left line
+    local guard="$1" seconds="$2" fifo="$WORK/ticks.fifo" fd xpid tpid deadline left line
     shift 2
     SECONDS_COUNTED=0
     build_helper x_events -lX11 -lXdamage
-    win_geom "$MAIN_WIN" || return 1
-    last="$GX"
+    start_crawl_count || return 1
     check_or_counted() {
         "$@" && return 0
-        win_geom "$MAIN_WIN" || return 1
-        if [ "$GX" -gt "$last" ]; then
-            moved=$((moved + GX - last))
-        elif [ "$GX" -lt "$last" ]; then
-            # a wrap back to the left edge is one tick
-            moved=$((moved + 1 + GX))
-        fi
-        last="$GX"
-        [ "$moved" -ge $((seconds * 10)) ] && SECONDS_COUNTED=1
+        count_crawl || return 1
+        [ "$CRAWL_TICKS" -ge $((seconds * 10)) ] && SECONDS_COUNTED=1
         [ "$SECONDS_COUNTED" = 1 ]
     }
     # Both sources write into one pipe, held open here for reading and writing so that neither

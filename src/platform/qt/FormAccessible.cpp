@@ -27,14 +27,12 @@ QAccessible::Role QtRole(AccessibleRole role) {
 
 // One described control. It holds the form's id, not the description: it reads the window's
 // current description at each question, so it never tells a stale caption or place.
-class FormItemAccessible : public QAccessibleInterface,
-                           public QAccessibleTextInterface,
-                           public QAccessibleValueInterface,
-                           public QAccessibleActionInterface {
+// A child of the form window's interface with no children of its own, which reads what it
+// tells from the window's current description.
+class FormLeafAccessible : public QAccessibleInterface {
 public:
-    FormItemAccessible(FormWindow* window, std::uintptr_t id) : window_(window), id_(id) {}
+    explicit FormLeafAccessible(FormWindow* window) : window_(window) {}
 
-    bool isValid() const override { return Item() != nullptr; }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return window_ != nullptr ? window_->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override {
@@ -44,6 +42,19 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+protected:
+    QPointer<FormWindow> window_;
+};
+
+class FormItemAccessible : public FormLeafAccessible,
+                           public QAccessibleTextInterface,
+                           public QAccessibleValueInterface,
+                           public QAccessibleActionInterface {
+public:
+    FormItemAccessible(FormWindow* window, std::uintptr_t id) : FormLeafAccessible(window), id_(id) {}
+
+    bool isValid() const override { return Item() != nullptr; }
 
     QString text(QAccessible::Text t) const override {
         const AccessibleItem* item = Item();
@@ -159,26 +170,16 @@ private:
         return item != nullptr ? QVariant(item->*field) : QVariant();
     }
 
-    QPointer<FormWindow> window_;
     std::uintptr_t id_;
 };
 
 // The form's status as a notification: named by it, invisible (it is told, not shown), no
 // children.
-class FormStatusAccessible : public QAccessibleInterface {
+class FormStatusAccessible : public FormLeafAccessible {
 public:
-    explicit FormStatusAccessible(FormWindow* window) : window_(window) {}
+    using FormLeafAccessible::FormLeafAccessible;
 
     bool isValid() const override { return window_ != nullptr && !window_->Accessible().Status.empty(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return window_ != nullptr ? window_->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override {
-        return window_ != nullptr ? QAccessible::queryAccessibleInterface(window_.data()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override {
         if (t != QAccessible::Name || window_ == nullptr) return {};
         return QString::fromStdString(window_->Accessible().Status);
@@ -194,9 +195,6 @@ public:
         state.offscreen = true;
         return state;
     }
-
-private:
-    QPointer<FormWindow> window_;
 };
 
 QAccessibleInterface* Factory(const QString&, QObject* object) {
