@@ -32,6 +32,7 @@ void TForm1::FormCreate(TObject*) {
     EtatPrecedent = Deconnecte;
     DemarrageLog();
     DemarrageStatistiques();
+    PiconeBarreTache1->SetDescription(DescriptionIcone());
 }
 
 void TForm1::Timer1Timer(TObject*) {
@@ -67,4 +68,5 @@ void TForm1::Timer1Timer(TObject*) {
         Label8->SetCaption(IntToStr(SecondesConnexion) + " s à " + Label4->Caption() + " Kb");
     if (Form1->Color() == clGreen) Label1->SetCaption(Trim(texteTotal));
     if (Form1->Color() == clGreen) Label8->SetCaption(Deconnecte);
+    PiconeBarreTache1->SetDescription(DescriptionIcone());
 }
