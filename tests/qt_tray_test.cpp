@@ -308,8 +308,11 @@ TEST_F(SniTray, EachChangeSendsOneSignalARepeatNoneAndTheToolTipAtMostOncePerInt
 }
 
 TEST_F(SniTray, TheExportedMenuShowsTheCheckItemInBothStatesAndRunsItsCommandsAfterAnswering) {
+    // The program reports "Masquer" as a check item only once its window is built, after the
+    // icon handed its menu over: the host's first read finds it so all the same.
+    program.Entries[1].Checkable = false;
     AddItem();
-    host->Listen(service, kMenuPath, kMenuInterface, {"ItemsPropertiesUpdated", "LayoutUpdated"});
+    program.Entries[1].Checkable = true;
 
     auto checkLayout = [&](int masquerState) {
         SCOPED_TRACE(masquerState);
@@ -331,6 +334,7 @@ TEST_F(SniTray, TheExportedMenuShowsTheCheckItemInBothStatesAndRunsItsCommandsAf
         }
     };
     checkLayout(0);
+    host->Listen(service, kMenuPath, kMenuInterface, {"ItemsPropertiesUpdated", "LayoutUpdated"});
 
     // Chosen in the host: answered before the command runs (it may open a modal box, during
     // which the host must have its answer).

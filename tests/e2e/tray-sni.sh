@@ -205,6 +205,14 @@ fi
 
 # ---- the exported menu -------------------------------------------------------------------------
 
+# The exported menu's check items, "id:toggle-type:toggle-state" a line.
+menu_checks() {
+    gdbus call --session --timeout "$(stretched 10)" --dest "$ITEM" --object-path /MenuBar \
+        --method com.canonical.dbusmenu.GetLayout 0 'int32 -1' "['toggle-type', 'toggle-state']" 2>&1 |
+        grep -o "(int32 [0-9]*, {'toggle-state': <[0-9]*>, 'toggle-type': <'[a-z]*'>}\|([0-9]*, {'toggle-state': <[0-9]*>, 'toggle-type': <'[a-z]*'>}" |
+        sed -E "s/^\((int32 )?([0-9]+), \{'toggle-state': <([0-9]+)>, 'toggle-type': <'([a-z]+)'>\}/\2:\4:\3/"
+}
+
 menu_path="$(item_property Menu)"
 if grep -q "objectpath '/MenuBar'" <<<"$menu_path"; then
     ok "the item exports a menu ($menu_path)"
@@ -213,6 +221,9 @@ if grep -q "objectpath '/MenuBar'" <<<"$menu_path"; then
     labels="$(grep -o "'label': <'[^']*'>" <<<"$layout" | sed "s/'label': <'\(.*\)'>/\1/" | tr '\n' '|')"
     [ "$labels" = "_Réinitialiser le compteur|_Masquer|_Quitter|_A propos de ...|" ] &&
         ok "with the four commands in order, their access keys marked" || fail "the exported menu's labels: $labels ($(head -c 300 <<<"$layout"))"
+    checks="$(menu_checks)"
+    [ "$checks" = "2:checkmark:0" ] && ok "\"Masquer\" a check item, unchecked; the others none" ||
+        fail "the exported menu's check items: $checks"
 else
     fail "no exported menu: $menu_path"
 fi
@@ -241,6 +252,8 @@ shot menu
 # "Masquer" hides the window; Activate shows it again, as a left press on the icon does.
 xdotool key Down Down Return
 wait_main_map_state IsUnMapped 5 && ok "\"Masquer\" hides the window" || fatal "after \"Masquer\" the window is $GMAP"
+[ "$(menu_checks)" = "2:checkmark:1" ] && ok "and the exported \"Masquer\" is checked" ||
+    fail "after \"Masquer\", the exported menu's check items: $(menu_checks)"
 if answer="$(item_call Activate 20 10 10)"; then
     ok "Activate answered"
 else

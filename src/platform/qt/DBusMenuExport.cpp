@@ -176,7 +176,7 @@ QVariant DBusMenuExport::Property(const QString& name) const {
 
 bool DBusMenuExport::Event(int id, const QString& eventId) {
     if (!KnownId(id)) return false;
-    if (id == 0 && eventId == QLatin1String("opened") && hooks_.AboutToShow) hooks_.AboutToShow();
+    if (id == 0 && eventId == QLatin1String("opened") && hooks_.Refresh) hooks_.Refresh();
     if (id > 0 && eventId == QLatin1String("clicked") && hooks_.Choose) hooks_.Choose(id - 1);
     return true;
 }
@@ -193,6 +193,7 @@ bool DBusMenuExport::handleMessage(const QDBusMessage& message, const QDBusConne
     };
     if (IsCall(message, kInterface, "GetLayout", "iias")) {
         const int id = arguments.at(0).toInt();
+        if (id == 0 && hooks_.Refresh) hooks_.Refresh();
         if (!KnownId(id))
             unknownId(id);
         else
@@ -242,7 +243,7 @@ bool DBusMenuExport::handleMessage(const QDBusMessage& message, const QDBusConne
         if (!KnownId(id)) {
             unknownId(id);
         } else {
-            if (id == 0 && hooks_.AboutToShow) hooks_.AboutToShow();
+            if (id == 0 && hooks_.Refresh) hooks_.Refresh();
             connection.send(message.createReply(false));
         }
     } else if (IsCall(message, kInterface, "AboutToShowGroup", "ai")) {
@@ -250,7 +251,7 @@ bool DBusMenuExport::handleMessage(const QDBusMessage& message, const QDBusConne
         QList<int> errors;
         for (int id : ids)
             if (!KnownId(id)) errors.append(id);
-        if (ids.contains(0) && hooks_.AboutToShow) hooks_.AboutToShow();
+        if (ids.contains(0) && hooks_.Refresh) hooks_.Refresh();
         connection.send(message.createReply({QVariant::fromValue(QList<int>()), QVariant::fromValue(errors)}));
     } else {
         AnswerUnknownMethod(message, connection);

@@ -9,9 +9,11 @@
 // ItemsPropertiesUpdated with only the properties that changed, or LayoutUpdated when the number
 // of entries changed, and nothing when nothing did.
 //
-// A chosen entry ("clicked") and the host's AboutToShow reach the owner through the hooks, after
-// the call is answered for the first and before for the second (the entries are read again then,
-// so that the reply follows any change it caused).
+// A chosen entry ("clicked") reaches the owner through its hook once the host's call is
+// answered. Whenever the host is about to read the whole menu or show it (GetLayout,
+// AboutToShow, the "opened" event), the owner is asked first to show the entries again, so that
+// the answer holds them as they are now (the program sets what it reports of an entry after the
+// menu was first handed over: "Masquer" is a check item from then on).
 #pragma once
 
 #include <QDBusConnection>
@@ -32,8 +34,8 @@ public:
     static inline const QString kInterface = QStringLiteral("com.canonical.dbusmenu");
 
     struct Hooks {
-        std::function<void(int)> Choose;     // the entry at this index was chosen
-        std::function<void()> AboutToShow;   // the host is about to show the menu
+        std::function<void(int)> Choose;  // the entry at this index was chosen
+        std::function<void()> Refresh;    // the host is about to read or show the menu: call Show
     };
 
     // Exported at kPath on `bus` (when connected) until destroyed.

@@ -195,7 +195,7 @@ bool TrayIcons::SetMenu(HWND window, std::uint32_t id, TrayMenu menu) {
     hooks.Choose = [this, key, context](int index) {
         QTimer::singleShot(0, context, [this, key, index] { Choose(key, index); });
     };
-    hooks.AboutToShow = [this, key] {
+    hooks.Refresh = [this, key] {
         auto found = icons_.find(key);
         if (found != icons_.end()) RefreshMenu(*found->second);
     };
