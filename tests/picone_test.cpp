@@ -111,6 +111,32 @@ TEST_F(PiconeTest, VisibilityChangesMakeOnlyTheCallsThatChangeSomething) {
     EXPECT_EQ(windows.NotifyCalls.size(), 4u);
 }
 
+// The description is set every second and seldom changes: it goes to the icon when it changes
+// and each time the icon is added, never while there is no icon.
+TEST_F(PiconeTest, TheDescriptionGoesWithTheIconAndOnlyWhenItChanges) {
+    NewIcon(false);
+    icon->SetDescription("avant");
+    EXPECT_TRUE(windows.DescriptionCalls.empty());
+    icon->SetPetiteIconeVisible(true);
+    icon->Loaded();
+    EXPECT_EQ(windows.DescriptionCalls, std::vector<std::string>{"avant"});
+    EXPECT_EQ(windows.TrayDescriptions.at(1), "avant");
+
+    icon->SetDescription("avant");
+    icon->SetDescription("après");
+    icon->SetDescription("après");
+    EXPECT_EQ(windows.DescriptionCalls, (std::vector<std::string>{"avant", "après"}));
+    EXPECT_EQ(icon->Description(), "après");
+
+    icon->SetPetiteIconeVisible(false);
+    EXPECT_TRUE(windows.TrayDescriptions.empty());
+    icon->SetDescription("absente");
+    EXPECT_EQ(windows.DescriptionCalls.size(), 2u);
+    icon->SetPetiteIconeVisible(true);
+    EXPECT_EQ(windows.TrayDescriptions.at(1), "absente");
+    EXPECT_EQ(windows.DescriptionCalls.size(), 3u);
+}
+
 TEST_F(PiconeTest, EveryGrandeIconeVisibleAssignmentActs) {
     NewIcon();
     icon->SetGrandeIconeVisible(false);
@@ -287,9 +313,11 @@ TEST_F(PiconeTest, InADesignerNothingReachesTheShell) {
     EXPECT_TRUE(icon->PetiteIconeVisible());
     EXPECT_TRUE(icon->GrandeIconeVisible());
     icon->SetHint("x");
+    icon->SetDescription("x");
     icon->SetGrandeIconeVisible(false);
     delete icon;
     EXPECT_TRUE(windows.NotifyCalls.empty());
+    EXPECT_TRUE(windows.DescriptionCalls.empty());
     EXPECT_TRUE(windows.ApplicationWindowCalls.empty());
 }
 

@@ -1,27 +1,48 @@
-// The Qt tray icons on each kind of host: the menu exported to a StatusNotifierItem host (its
-// entries, their check marks, the command each runs, answered before it runs) and none in an
-// XEmbed tray, where Qt would open it over the program's own; presses as typed activations.
+// The Qt backend's tray icons on each kind of host.
+//
+// On a StatusNotifierItem host, over a D-Bus of the tests' own with a host and a watcher played
+// by the test (dbus_test_bus.h): the item registering with the watcher (again when the watcher
+// starts anew) and leaving the bus with its icon; its properties, pictures and description; one
+// signal per change and none for a repeat; the exported menu in both states of its check item,
+// its commands answered before they run, and updates only when something changed; presses
+// answered first and delivered afterwards, at the pointer; memory and handles flat over hours
+// of animation.
+//
+// In an XEmbed tray: no exported menu (Qt would open it over the program's own), presses
+// delivered at once with their point, the description as the tooltip's second line, and the
+// pictures at every size a panel draws.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
-#include <QAction>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
-#include <QMenu>
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
 #include <QSystemTrayIcon>
-#include <QTimer>
+#include <algorithm>
+#include <filesystem>
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "dbus_test_bus.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
+#include "platform/qt/DBusMenuExport.h"
+#include "platform/qt/DBusTrayTypes.h"
 #include "platform/qt/QtWindowSystem.h"
+#include "platform/qt/StatusNotifierItem.h"
 #include "platform/qt/TrayIconSizes.h"
 #include "qt_event_loop.h"
 
 namespace platform {
 namespace {
+
+const QString kItemPath = StatusNotifierItem::kPath;
+const QString kItemInterface = StatusNotifierItem::kInterface;
+const QString kMenuPath = DBusMenuExport::kPath;
+const QString kMenuInterface = DBusMenuExport::kInterface;
 
 // The icon's window: records each callback with the cursor the program would read meanwhile.
 struct IconWindow {
@@ -45,9 +66,12 @@ struct IconWindow {
     ~IconWindow() { DestroyWindowHandle(Handle); }
 };
 
-// The program's side of a menu: four commands, one of which toggles its own check mark.
+// The program's side of a menu: four commands; "Masquer" is a check item that toggles itself.
 struct ProgramMenu {
-    std::vector<MenuEntry> Entries{{"&Réinitialiser le compteur"}, {"&Masquer"}, {"&Quitter", true}, {"&A propos de ..."}};
+    std::vector<MenuEntry> Entries{{"&Réinitialiser le compteur"},
+                                   {"&Masquer", false, false, true, true},
+                                   {"&Quitter", true},
+                                   {"&A propos de ..."}};
     std::vector<int> Chosen;
     std::function<void(int)> OnChoose;
     TrayMenu Tray() {
@@ -60,6 +84,13 @@ struct ProgramMenu {
     }
 };
 
+QImage Solid(int size, QColor colour) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(colour);
+    image.setPixel(size - 1, 0, qRgba(0, 0, 0, 0));  // a corner cut, as the art has
+    return image;
+}
+
 class QtTray : public ::testing::Test {
 protected:
     QtTray() : previous_(Current().Windows) { Current().Windows = &windows; }
@@ -71,85 +102,384 @@ protected:
     ProgramMenu program;
     NotifyIconData data{0, 1, NIF_MESSAGE | NIF_ICON | NIF_TIP, 0x8200, 0, "Lignoscope"};
 
-    QSystemTrayIcon* AddIcon(TrayHost host) {
+    void AddIcon(TrayHost host) {
         windows.AssumeTrayHost(host);
         data.Wnd = target.Handle;
-        EXPECT_TRUE(windows.ShellNotifyIcon(NIM_ADD, data));
-        EXPECT_TRUE(windows.SetTrayIconMenu(target.Handle, 1, program.Tray()));
+        ASSERT_TRUE(windows.ShellNotifyIcon(NIM_ADD, data));
+        ASSERT_TRUE(windows.SetTrayIconMenu(target.Handle, 1, program.Tray()));
+    }
+    QSystemTrayIcon* AddXEmbedIcon() {
+        AddIcon(TrayHost::XEmbed);
         return windows.Tray().Find(target.Handle, 1);
     }
 };
 
-QStringList Texts(const QMenu* menu) {
-    QStringList out;
-    for (const QAction* a : menu->actions()) out << a->text() + (a->isChecked() ? " [x]" : "");
-    return out;
+// ---- On a StatusNotifierItem host -------------------------------------------------------------
+
+class SniTray : public QtTray {
+protected:
+    std::unique_ptr<TestWatcher> watcher;
+    std::unique_ptr<BusPeer> host;
+    StatusNotifierItem* item = nullptr;
+    QString service;  // the item's bus name
+
+    void SetUp() override {
+        if (TestBusAddress().isEmpty()) GTEST_SKIP() << "no dbus-daemon to run a bus of the test's own";
+        watcher = std::make_unique<TestWatcher>();
+        ASSERT_TRUE(watcher->Owned());
+        host = std::make_unique<BusPeer>(QStringLiteral("host"));
+        windows.UseTrayBus(TestBusAddress());
+    }
+
+    // The icon as an item registered with the watcher.
+    void AddItem() {
+        AddIcon(TrayHost::StatusNotifier);
+        item = windows.Tray().FindItem(target.Handle, 1);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(windows.Tray().Find(target.Handle, 1), nullptr) << "a QSystemTrayIcon beside the item";
+        service = item->BusName();
+        ASSERT_FALSE(service.isEmpty());
+        ASSERT_TRUE(RunEventsUntil([&] { return watcher->Registered.contains(service); }));
+        // The bus handles the item's messages in order: once this is answered, the signals the
+        // item sent while it was made have gone by, before the test listens to any.
+        ASSERT_EQ(Item("Status"), "Active");
+    }
+    QVariant Item(const char* property) { return host->Property(service, kItemPath, kItemInterface, property); }
+    DBusToolTip ToolTip() { return qdbus_cast<DBusToolTip>(Item("ToolTip")); }
+    QDBusMessage CallItem(const char* method, const QVariantList& arguments = {}) {
+        return host->Call(service, kItemPath, kItemInterface, method, arguments);
+    }
+    QDBusMessage CallMenu(const char* method, const QVariantList& arguments = {}) {
+        return host->Call(service, kMenuPath, kMenuInterface, method, arguments);
+    }
+    DBusMenuLayout Layout() {
+        const QDBusMessage reply = CallMenu("GetLayout", {0, -1, QStringList()});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return reply.arguments().size() == 2 ? qdbus_cast<DBusMenuLayout>(reply.arguments().at(1)) : DBusMenuLayout{};
+    }
+    void ListenToItem() {
+        host->Listen(service, kItemPath, kItemInterface,
+                     {"NewIcon", "NewToolTip", "NewTitle", "NewStatus", "NewMenu", "NewAttentionIcon", "NewOverlayIcon"});
+    }
+    // Shows `picture` as the icon, in a handle of its own for the request.
+    void ShowPicture(const QImage& picture) {
+        const HICON handle = CreateIconHandle(picture);
+        data.Icon = handle;
+        EXPECT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
+        DestroyIconHandle(handle);
+    }
+};
+
+TEST_F(SniTray, TheItemRegistersWithTheWatcherAgainWhenOneStartsAndLeavesTheBusWithItsIcon) {
+    AddItem();
+    EXPECT_EQ(watcher->Registered, QStringList{service});
+
+    watcher.reset();  // the desktop's watcher ends, another one starts
+    watcher = std::make_unique<TestWatcher>();
+    ASSERT_TRUE(watcher->Owned());
+    ASSERT_TRUE(RunEventsUntil([&] { return !watcher->Registered.isEmpty(); }));
+    EXPECT_EQ(watcher->Registered, QStringList{service});
+
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_DELETE, data));
+    EXPECT_TRUE(RunEventsUntil([&] { return !host->Bus().interface()->isServiceRegistered(service).value(); }))
+        << "hosts keep an item whose icon is gone";
 }
 
-TEST_F(QtTray, AStatusNotifierItemExportsTheProgramsMenuAndRunsItsCommandsAfterTheHostsCall) {
-    QSystemTrayIcon* icon = AddIcon(TrayHost::StatusNotifier);
-    ASSERT_NE(icon, nullptr);
-    QMenu* menu = icon->contextMenu();
-    ASSERT_NE(menu, nullptr) << "nothing for a host that draws menus itself";
-    EXPECT_EQ(Texts(menu), (QStringList{"&Réinitialiser le compteur", "&Masquer", "&Quitter", "&A propos de ..."}));
-    EXPECT_FALSE(menu->actions()[1]->isCheckable()) << "an unchecked entry shows no box";
+TEST_F(SniTray, TheItemCarriesWhatHostsReadWithThePicturesBigEndianAndTheDescription) {
+    const QImage picture = Solid(16, Qt::blue);
+    std::vector<QImage> drawn;
+    for (int size : {22, 24, 32, 48}) drawn.push_back(Solid(size, QColor::fromHsv(size * 5, 255, 200)));  // none at 64
+    windows.DescribeTrayPicture(picture, drawn, QString());
+    const HICON handle = CreateIconHandle(picture);
+    data.Icon = handle;
+    AddItem();
+    const std::string description = "lignoscope : connecté depuis 3 minutes ; total 1 heure";
+    ASSERT_TRUE(windows.SetTrayIconDescription(target.Handle, 1, description));
 
-    // Chosen in the host: the command runs once the host's call is answered (it may be modal).
-    menu->actions()[1]->trigger();
-    EXPECT_TRUE(program.Chosen.empty()) << "ran inside the host's call";
+    const QDBusMessage all = host->Call(service, kItemPath, "org.freedesktop.DBus.Properties", "GetAll", {kItemInterface});
+    ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage) << all.errorMessage().toStdString();
+    const QVariantMap properties = qdbus_cast<QVariantMap>(all.arguments().at(0));
+    const QString app = QCoreApplication::applicationName();
+    const QString utf8Description = QString::fromStdString(description);
+    struct Case {
+        const char* Name;
+        QVariant Want;
+    };
+    for (const Case& c : {Case{"Category", "ApplicationStatus"}, Case{"Id", app}, Case{"Title", app}, Case{"Status", "Active"},
+                          Case{"WindowId", 0}, Case{"ItemIsMenu", false}, Case{"IconName", ""}, Case{"IconThemePath", ""},
+                          Case{"OverlayIconName", ""}, Case{"AttentionIconName", ""}, Case{"AttentionMovieName", ""},
+                          Case{"IconAccessibleDesc", utf8Description}}) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(properties.contains(c.Name));
+        EXPECT_EQ(properties.value(c.Name), c.Want);
+        EXPECT_EQ(Item(c.Name), c.Want) << "Get and GetAll disagree";
+    }
+    EXPECT_EQ(qdbus_cast<QDBusObjectPath>(properties.value("Menu")).path(), kMenuPath);
+    EXPECT_EQ(ToolTip(), (DBusToolTip{QString(), {}, QStringLiteral("Lignoscope"), utf8Description}));
+    for (const char* none : {"OverlayIconPixmap", "AttentionIconPixmap"})
+        EXPECT_TRUE(qdbus_cast<DBusImageList>(properties.value(none)).isEmpty()) << none;
+
+    // The picture at its own size and each size panels draw, as the program drew it where it did.
+    const DBusImageList pixmaps = qdbus_cast<DBusImageList>(properties.value("IconPixmap"));
+    std::vector<int> sizes;
+    for (const DBusImage& image : pixmaps) {
+        sizes.push_back(image.Width);
+        EXPECT_EQ(image.Width, image.Height);
+        QImage want = TrayPictureAtSize(picture, image.Width);
+        for (const QImage& d : drawn)
+            if (d.width() == image.Width) want = d;
+        EXPECT_EQ(ImageOf(image), want) << image.Width;
+    }
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<int>{16, 22, 24, 32, 48, 64}));
+    // Network byte order: the first pixel, opaque blue, is 0xFF 0x00 0x00 0xFF.
+    const DBusImage& first = pixmaps.front();
+    EXPECT_EQ(first.Pixels.left(4), QByteArray("\xff\x00\x00\xff", 4));
+
+    EXPECT_EQ(host->Call(service, kItemPath, "org.freedesktop.DBus.Properties", "Get", {kItemInterface, "Nothing"}).errorName(),
+              "org.freedesktop.DBus.Error.UnknownProperty");
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_DELETE, data));
+    DestroyIconHandle(handle);
+}
+
+TEST_F(SniTray, EachChangeSendsOneSignalARepeatNoneAndTheToolTipAtMostOncePerInterval) {
+    AddItem();
+    item->SetToolTipInterval(0);
+    ListenToItem();
+    const QImage red = Solid(16, Qt::red), green = Solid(16, Qt::green), blue = Solid(16, Qt::blue);
+
+    // A new description: NewIcon alone (GNOME reads IconAccessibleDesc again with the icon; other
+    // hosts read every property, the tooltip included).
+    ASSERT_TRUE(windows.SetTrayIconDescription(target.Handle, 1, "déconnecté"));
+    ASSERT_TRUE(host->WaitForSignals(1));
+    EXPECT_EQ(Item("IconAccessibleDesc"), QString::fromUtf8("déconnecté"));
+    EXPECT_EQ(ToolTip().Description, QString::fromUtf8("déconnecté"));
+
+    // The same description, tooltip and picture again, as each second brings them: nothing. A
+    // new picture then is the next signal.
+    ShowPicture(red);
+    ASSERT_TRUE(host->WaitForSignals(2));
+    for (int second = 0; second < 3; ++second) {
+        ASSERT_TRUE(windows.SetTrayIconDescription(target.Handle, 1, "déconnecté"));
+        ShowPicture(red);
+        RunQueued();
+    }
+    ShowPicture(green);
+    ASSERT_TRUE(host->WaitForSignals(3));
+    EXPECT_EQ(host->HeardNames(), (QStringList{"NewIcon", "NewIcon", "NewIcon"}));
+
+    // The tooltip alone: NewToolTip.
+    data.Tip = "Autre texte";
+    ShowPicture(green);
+    ASSERT_TRUE(host->WaitForSignals(4));
+    EXPECT_EQ(host->HeardNames().last(), "NewToolTip");
+    EXPECT_EQ(ToolTip().Title, "Autre texte");
+
+    // Picture, tooltip and description changed by one event (a tick): one signal.
+    data.Tip = "Lignoscope";
+    ShowPicture(blue);
+    ASSERT_TRUE(windows.SetTrayIconDescription(target.Handle, 1, "connecté"));
+    RunQueued();
+    data.Tip = "Sentinelle";
+    ShowPicture(blue);
+    ASSERT_TRUE(host->WaitForSignals(6));
+    EXPECT_EQ(host->HeardNames().mid(4), (QStringList{"NewIcon", "NewToolTip"}));
+
+    // Tooltips within the interval wait, and go with a new picture when one comes first.
+    item->SetToolTipInterval(3'600'000);
+    data.Tip = "Premier";
+    ShowPicture(blue);
+    RunQueued();
+    data.Tip = "Second";
+    ShowPicture(blue);
+    RunQueued();
+    ShowPicture(red);
+    ASSERT_TRUE(host->WaitForSignals(7));
+    EXPECT_EQ(host->HeardNames().mid(6), QStringList{"NewIcon"});
+    EXPECT_EQ(ToolTip().Title, "Second");
+
+    // After the interval, a tooltip waiting goes by itself.
+    item->SetToolTipInterval(50);
+    data.Tip = "Troisième";
+    ShowPicture(red);
+    ASSERT_TRUE(host->WaitForSignals(8));
+    EXPECT_EQ(host->HeardNames().mid(7), QStringList{"NewToolTip"});
+    EXPECT_EQ(ToolTip().Title, QString::fromUtf8("Troisième"));
+}
+
+TEST_F(SniTray, TheExportedMenuShowsTheCheckItemInBothStatesAndRunsItsCommandsAfterAnswering) {
+    // The program reports "Masquer" as a check item only once its window is built, after the
+    // icon handed its menu over: the host's first read finds it so all the same.
+    program.Entries[1].Checkable = false;
+    AddItem();
+    program.Entries[1].Checkable = true;
+
+    auto checkLayout = [&](int masquerState) {
+        SCOPED_TRACE(masquerState);
+        const DBusMenuLayout root = Layout();
+        EXPECT_EQ(root.Id, 0);
+        EXPECT_EQ(root.Properties, (QVariantMap{{"children-display", "submenu"}}));
+        ASSERT_EQ(root.Children.size(), 4u);
+        const char* labels[] = {"_Réinitialiser le compteur", "_Masquer", "_Quitter", "_A propos de ..."};
+        for (int i = 0; i < 4; ++i) {
+            const QVariantMap& p = root.Children[static_cast<std::size_t>(i)].Properties;
+            EXPECT_EQ(root.Children[static_cast<std::size_t>(i)].Id, i + 1);
+            EXPECT_TRUE(root.Children[static_cast<std::size_t>(i)].Children.empty());
+            QVariantMap want{{"label", QString::fromUtf8(labels[i])}, {"enabled", true}, {"visible", true}};
+            if (i == 1) {
+                want.insert("toggle-type", "checkmark");
+                want.insert("toggle-state", masquerState);
+            }
+            EXPECT_EQ(p, want) << labels[i];
+        }
+    };
+    checkLayout(0);
+    host->Listen(service, kMenuPath, kMenuInterface, {"ItemsPropertiesUpdated", "LayoutUpdated"});
+
+    // Chosen in the host: answered before the command runs (it may open a modal box, during
+    // which the host must have its answer).
+    QDBusPendingCall click = host->Start(service, kMenuPath, kMenuInterface, "Event",
+                                         {2, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+    program.OnChoose = [&](int) {
+        EXPECT_TRUE(RunEventsUntil([&] { return click.isFinished(); })) << "the command ran before the answer";
+    };
     ASSERT_TRUE(RunEventsUntil([&] { return !program.Chosen.empty(); }));
+    EXPECT_FALSE(click.isError());
     EXPECT_EQ(program.Chosen, std::vector<int>{1});
-    EXPECT_EQ(Texts(menu), (QStringList{"&Réinitialiser le compteur", "&Masquer [x]", "&Quitter", "&A propos de ..."}));
-    menu->actions()[1]->trigger();  // Qt would tick it off itself: the program's state decides
-    ASSERT_TRUE(RunEventsUntil([&] { return program.Chosen.size() == 2; }));
-    EXPECT_FALSE(menu->actions()[1]->isChecked());
+    // The host hears of the one property that changed.
+    ASSERT_TRUE(host->WaitForSignals(1));
+    ASSERT_EQ(host->Heard[0].member(), "ItemsPropertiesUpdated");
+    const DBusMenuItemList updated = qdbus_cast<DBusMenuItemList>(host->Heard[0].arguments().at(0));
+    ASSERT_EQ(updated.size(), 1);
+    EXPECT_EQ(updated[0].Id, 2);
+    EXPECT_EQ(updated[0].Properties, (QVariantMap{{"toggle-state", 1}}));
+    EXPECT_TRUE(qdbus_cast<DBusMenuItemKeysList>(host->Heard[0].arguments().at(1)).isEmpty());
+    checkLayout(1);
+    program.OnChoose = nullptr;
 
-    // Changed by the program elsewhere: in step when the host opens the menu, or at the next
-    // update of the icon (every second).
-    program.Entries[1].Checked = true;
-    emit menu->aboutToShow();
-    EXPECT_TRUE(menu->actions()[1]->isChecked());
-    program.Entries[1].Checked = false;
+    // Each second the icon is updated: an unchanged menu says nothing. Changed by the program
+    // elsewhere, it is in step when the host opens it, told before AboutToShow is answered.
+    for (int second = 0; second < 3; ++second) ASSERT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
     program.Entries[3].Enabled = false;
-    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
-    EXPECT_FALSE(menu->actions()[1]->isChecked());
-    EXPECT_FALSE(menu->actions()[3]->isEnabled());
-    EXPECT_EQ(menu->actions().size(), 4);
+    const QDBusMessage shown = CallMenu("AboutToShow", {0});
+    ASSERT_EQ(shown.type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(shown.arguments().at(0), false);
+    ASSERT_TRUE(host->WaitForSignals(2));
+    const DBusMenuItemList enabled = qdbus_cast<DBusMenuItemList>(host->Heard[1].arguments().at(0));
+    ASSERT_EQ(enabled.size(), 1) << "a signal for a menu that did not change";
+    EXPECT_EQ(enabled[0].Id, 4);
+    EXPECT_EQ(enabled[0].Properties, (QVariantMap{{"enabled", false}}));
 
-    // A command that removes the icon ("Quitter"): the menu goes with it, later.
+    // Read as hosts read single entries.
+    EXPECT_EQ(CallMenu("GetProperty", {2, QStringLiteral("label")}).arguments().at(0).value<QDBusVariant>().variant(),
+              "_Masquer");
+    const DBusMenuItemList all = qdbus_cast<DBusMenuItemList>(
+        CallMenu("GetGroupProperties", {QVariant::fromValue(QList<int>()), QStringList{"label"}}).arguments().at(0));
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_EQ(all[2].Properties, (QVariantMap{{"label", "_Quitter"}}));
+    EXPECT_EQ(CallMenu("GetLayout", {9, -1, QStringList()}).type(), QDBusMessage::ErrorMessage);
+
+    // One entry fewer: a new layout.
+    program.Entries.pop_back();
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
+    ASSERT_TRUE(host->WaitForSignals(3));
+    EXPECT_EQ(host->Heard[2].member(), "LayoutUpdated");
+    const QDBusMessage layout = CallMenu("GetLayout", {0, -1, QStringList()});
+    EXPECT_EQ(host->Heard[2].arguments().at(0), layout.arguments().at(0)) << "the revision announced is not the one served";
+    EXPECT_EQ(Layout().Children.size(), 3u);
+
+    // A command that removes the icon ("Quitter"): the menu leaves the bus with it.
     program.OnChoose = [&](int) { windows.ShellNotifyIcon(NIM_DELETE, data); };
-    QPointer<QMenu> watched(menu);
-    menu->actions()[2]->trigger();
-    ASSERT_TRUE(RunEventsUntil([&] { return program.Chosen.size() == 3; }));
-    EXPECT_EQ(windows.Tray().Find(target.Handle, 1), nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(watched.isNull()) << "the exported menu outlives its icon";
+    ASSERT_EQ(CallMenu("Event", {3, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u}).type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(RunEventsUntil([&] { return program.Chosen.size() == 2; }));
+    EXPECT_EQ(windows.Tray().FindItem(target.Handle, 1), nullptr);
+    EXPECT_TRUE(RunEventsUntil([&] { return CallMenu("GetLayout", {0, -1, QStringList()}).type() == QDBusMessage::ErrorMessage; }));
     EXPECT_FALSE(windows.SetTrayIconMenu(target.Handle, 1, program.Tray()));
 }
 
-TEST_F(QtTray, AHostsCallIsAnsweredFirstThenDeliveredWithThePointerWhereTheProgramOpensItsMenu) {
-    QSystemTrayIcon* icon = AddIcon(TrayHost::StatusNotifier);
-    ASSERT_NE(icon, nullptr);
-    const QPoint pointer = QCursor::pos();
-    emit icon->activated(QSystemTrayIcon::Context);  // what Qt does on the host's ContextMenu
-    EXPECT_TRUE(target.Received.empty()) << "delivered inside the host's call";
-    ASSERT_TRUE(RunEventsUntil([&] { return !target.Received.empty(); }));
-    emit icon->activated(QSystemTrayIcon::Trigger);
-    emit icon->activated(QSystemTrayIcon::MiddleClick);
-    ASSERT_TRUE(RunEventsUntil([&] { return target.Received.size() == 3; }));
-    const Point at{pointer.x(), pointer.y()};
-    EXPECT_EQ(target.Received, (std::vector<IconWindow::Got>{{WM_RBUTTONDOWN, at}, {WM_LBUTTONDOWN, at}, {WM_MBUTTONDOWN, at}}));
-
-    // An icon removed before its call is delivered: nothing reaches the window.
-    emit icon->activated(QSystemTrayIcon::Context);
-    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_DELETE, data));
-    RunQueued();
-    EXPECT_EQ(target.Received.size(), 3u);
+// The label of a caption in an exported menu: the access key's "&" becomes "_", a literal "_"
+// is doubled, "&&" is a literal "&".
+TEST(DBusMenuLabel, MarksTheAccessKeyTheWayDbusmenuDoes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"&Masquer", "_Masquer"},       {"A propos de ...", "A propos de ..."}, {"Sau&ver", "Sau_ver"},
+        {"nom_de_fichier", "nom__de__fichier"}, {"Pile && face", "Pile & face"},   {"&Un &deux", "_Un deux"},
+        {"&É", "_É"}};
+    for (const auto& [caption, label] : cases) EXPECT_EQ(DBusMenuExport::Label(caption), QString::fromUtf8(label)) << caption;
 }
 
+TEST_F(SniTray, AHostsPressIsAnsweredFirstThenDeliveredWithThePointerWhereTheProgramOpensItsMenu) {
+    AddItem();
+    const QPoint pointer = QCursor::pos();
+    const Point at{pointer.x(), pointer.y()};
+    QDBusPendingCall press = host->Start(service, kItemPath, kItemInterface, "ContextMenu", {300, 200});
+    // The program opens its menu modally from the delivery: the host has its answer by then.
+    target.OnMessage = [&] {
+        EXPECT_TRUE(RunEventsUntil([&] { return press.isFinished(); })) << "delivered before the host's call was answered";
+    };
+    ASSERT_TRUE(RunEventsUntil([&] { return target.Received.size() == 1; }));
+    EXPECT_FALSE(press.isError());
+    target.OnMessage = nullptr;
+    for (const char* method : {"Activate", "SecondaryActivate", "Scroll", "Activate"}) {
+        const QVariantList arguments = QLatin1String(method) == QLatin1String("Scroll")
+                                           ? QVariantList{120, QStringLiteral("vertical")}
+                                           : QVariantList{10, 10};
+        EXPECT_EQ(CallItem(method, arguments).type(), QDBusMessage::ReplyMessage) << method;
+    }
+    ASSERT_TRUE(RunEventsUntil([&] { return target.Received.size() == 4; }));
+    RunQueued();
+    EXPECT_EQ(target.Received, (std::vector<IconWindow::Got>{
+                                   {WM_RBUTTONDOWN, at}, {WM_LBUTTONDOWN, at}, {WM_MBUTTONDOWN, at}, {WM_LBUTTONDOWN, at}}))
+        << "a scroll is not a press";
+    EXPECT_EQ(CallItem("Activate", {QStringLiteral("x")}).errorName(), "org.freedesktop.DBus.Error.UnknownMethod");
+
+    // An icon removed before its call is delivered: nothing reaches the window.
+    windows.ShellNotifyIcon(NIM_DELETE, data);
+    RunQueued();
+    EXPECT_EQ(target.Received.size(), 4u);
+}
+
+// The animation while connected, on a host: a new picture each second, the description changed
+// once a minute, the menu read each second, a signal each second. Nothing may pile up: not the
+// heap, not the picture handles, not the file descriptors. Allocations are counted by the C
+// library's arena (under the sanitizers their own allocator keeps them, and that part checks
+// nothing).
+TEST_F(SniTray, AnAnimatedItemKeepsMemoryAndHandlesFlat) {
+    AddItem();
+    const QImage frames[] = {Solid(16, Qt::red), Solid(16, Qt::yellow), Solid(16, Qt::blue)};
+    const std::size_t handlesBefore = IconHandleCount();
+    auto openFiles = [] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+        return n;
+    };
+    int second = 0;
+    auto secondsConnected = [&](int n) {
+        for (int i = 0; i < n; ++i, ++second) {
+            ShowPicture(frames[second % 3]);
+            windows.SetTrayIconDescription(target.Handle, 1, "connecté depuis " + std::to_string(second / 60) + " minutes");
+            QCoreApplication::processEvents();  // the signal goes out
+        }
+        // Once the host has this answer, the item has written everything sent before it.
+        EXPECT_EQ(Item("Status"), "Active");
+    };
+    secondsConnected(300);
+    const std::size_t heapBefore = mallinfo2().uordblks;
+    const auto filesBefore = openFiles();
+    secondsConnected(3000);
+    const std::size_t heapAfter = mallinfo2().uordblks;
+    EXPECT_LT(heapAfter, heapBefore + 64 * 1024) << "the heap grew by " << (heapAfter - heapBefore) << " bytes over 3000 seconds";
+    EXPECT_EQ(openFiles(), filesBefore);
+    EXPECT_EQ(IconHandleCount(), handlesBefore);
+    EXPECT_TRUE(windows.ShellNotifyIcon(NIM_DELETE, data));
+}
+
+// ---- In an XEmbed tray ------------------------------------------------------------------------
+
 TEST_F(QtTray, AnXEmbedIconExportsNoMenuAndDeliversThePressAtOnceWithItsPoint) {
-    QSystemTrayIcon* icon = AddIcon(TrayHost::XEmbed);
+    QSystemTrayIcon* icon = AddXEmbedIcon();
     ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(windows.Tray().FindItem(target.Handle, 1), nullptr);
     EXPECT_EQ(icon->contextMenu(), nullptr) << "Qt would open it on the right button, over the program's menu";
     const QPoint pointer = QCursor::pos();
     const Point at{pointer.x(), pointer.y()};
@@ -165,6 +495,21 @@ TEST_F(QtTray, AnXEmbedIconExportsNoMenuAndDeliversThePressAtOnceWithItsPoint) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Qt shows an XEmbed icon's tooltip only while the pointer rests on it: the description is its
+// second line there.
+TEST_F(QtTray, AnXEmbedIconsToolTipCarriesTheDescriptionOnItsSecondLine) {
+    QSystemTrayIcon* icon = AddXEmbedIcon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->toolTip(), "Lignoscope");
+    ASSERT_TRUE(windows.SetTrayIconDescription(target.Handle, 1, "déconnecté ; total 2 heures"));
+    EXPECT_EQ(icon->toolTip(), QString::fromUtf8("Lignoscope\ndéconnecté ; total 2 heures"));
+    data.Tip = "Autre";
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
+    EXPECT_EQ(icon->toolTip(), QString::fromUtf8("Autre\ndéconnecté ; total 2 heures"));
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_DELETE, data));
+    EXPECT_FALSE(windows.SetTrayIconDescription(target.Handle, 1, "sans icône"));
+}
+
 // A panel takes the picture of its own size from those the icon offers: each must be the
 // 16-pixel picture with whole pixels, never a blurred scaling.
 TEST_F(QtTray, TheIconOffersThePictureAtEverySizePanelsDrawCrisp) {
@@ -173,7 +518,7 @@ TEST_F(QtTray, TheIconOffersThePictureAtEverySizePanelsDrawCrisp) {
         for (int x = 0; x < 16; ++x) frame.setPixelColor(x, y, QColor::fromHsv((x * 16 + y * 7) % 360, 200, 100 + x * 9, x == 0 ? 0 : 255));
     const HICON handle = CreateIconHandle(frame);
     data.Icon = handle;
-    QSystemTrayIcon* icon = AddIcon(TrayHost::StatusNotifier);
+    QSystemTrayIcon* icon = AddXEmbedIcon();
     ASSERT_NE(icon, nullptr);
     const QList<QSize> offered = icon->icon().availableSizes();
     struct Case {
@@ -204,20 +549,14 @@ TEST_F(QtTray, TheIconOffersThePictureAtEverySizePanelsDrawCrisp) {
 // at its own size; a size it has no drawing for is still offered, made from the picture; an
 // undescribed picture is offered as before.
 TEST_F(QtTray, ADescribedPictureIsOfferedAsDrawnAtEachSize) {
-    auto solid = [](int size, QColor colour) {
-        QImage image(size, size, QImage::Format_ARGB32);
-        image.fill(colour);
-        image.setPixel(size - 1, 0, qRgba(0, 0, 0, 0));  // a corner cut, as the art has
-        return image;
-    };
-    const QImage picture = solid(16, Qt::blue);
+    const QImage picture = Solid(16, Qt::blue);
     std::vector<QImage> drawn;
     for (int size : {16, 22, 24, 32, 48})  // none at 64; the 16 one differs from the picture
-        drawn.push_back(solid(size, QColor::fromHsv(size * 5, 255, 200)));
+        drawn.push_back(Solid(size, QColor::fromHsv(size * 5, 255, 200)));
     windows.DescribeTrayPicture(picture, drawn, QString());
     const HICON handle = CreateIconHandle(picture);
     data.Icon = handle;
-    QSystemTrayIcon* icon = AddIcon(TrayHost::StatusNotifier);
+    QSystemTrayIcon* icon = AddXEmbedIcon();
     ASSERT_NE(icon, nullptr);
     auto at = [&](int size) {
         return icon->icon().pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -229,10 +568,10 @@ TEST_F(QtTray, ADescribedPictureIsOfferedAsDrawnAtEachSize) {
     }
     EXPECT_EQ(at(64), TrayPictureAtSize(picture, 64));
 
-    const HICON other = CreateIconHandle(solid(16, Qt::green));
+    const HICON other = CreateIconHandle(Solid(16, Qt::green));
     data.Icon = other;
     ASSERT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
-    EXPECT_EQ(at(48), TrayPictureAtSize(solid(16, Qt::green), 48));
+    EXPECT_EQ(at(48), TrayPictureAtSize(Solid(16, Qt::green), 48));
 
     ASSERT_TRUE(windows.ShellNotifyIcon(NIM_DELETE, data));
     DestroyIconHandle(handle);

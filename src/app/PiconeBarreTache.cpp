@@ -97,6 +97,7 @@ void TPiconeBarreTache::AjouterIcone() {
     platform::Shell_NotifyIconA(NIM_ADD, &donneesIcone_);
     iconeAjoutee_ = true;
     PublierMenu();
+    if (!description_.empty()) platform::SetNotifyIconDescription(&donneesIcone_, description_);
 }
 
 void TPiconeBarreTache::PublierMenu() {
@@ -178,6 +179,14 @@ void TPiconeBarreTache::SetIcone(TIcon* icon) {
     if (Designing()) return;
     donneesIcone_.hIcon = AsHandle32(icone_->Handle());
     if (iconeAjoutee_) platform::Shell_NotifyIconA(NIM_MODIFY, &donneesIcone_);
+}
+
+void TPiconeBarreTache::SetDescription(const std::string& text) {
+    // Set every second; it seldom changes.
+    if (text == description_) return;
+    description_ = text;
+    if (Designing()) return;
+    if (iconeAjoutee_) platform::SetNotifyIconDescription(&donneesIcone_, description_);
 }
 
 void TPiconeBarreTache::FermetureFiche(TObject* sender, TCloseAction& action) {

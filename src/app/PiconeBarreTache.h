@@ -47,6 +47,10 @@ public:
     void SetHint(const std::string& text);
     TIcon* Icone() const { return icone_.get(); }
     void SetIcone(TIcon* icon);
+    // What the icon says of the program's state, beside the tooltip (hosts name the icon by it
+    // for assistive technologies); kept, and handed over again whenever the icon is added.
+    const std::string& Description() const { return description_; }
+    void SetDescription(const std::string& text);
 
     void Loaded() override;
 
@@ -75,6 +79,7 @@ private:
     bool grandeIconeVisible_ = false;
     bool applicationCachee_ = false;
     std::string hint_;
+    std::string description_;
     TCustomForm* ficheProprietaire_ = nullptr;
     TCloseEvent ancienOnClose_;
     TNotifyEvent ancienOnActivate_;

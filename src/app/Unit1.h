@@ -122,3 +122,9 @@ void TerminaisonParLeSysteme();
 // ---- Dial-up statistics ----
 void DemarrageStatistiques();
 void RafraichirStatistiques();
+
+// ---- The tray icon's description ----
+// What the tray icon says of the state the window shows now: the application's title, connected
+// or not (and since how many whole minutes), the total and since when (PiconeBarreTache's
+// Description).
+std::string DescriptionIcone();

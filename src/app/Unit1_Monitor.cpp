@@ -33,6 +33,7 @@ void TForm1::FormCreate(TObject*) {
     Form1->SetAccessibleStatus(Deconnecte);
     DemarrageLog();
     DemarrageStatistiques();
+    PiconeBarreTache1->SetDescription(DescriptionIcone());
 }
 
 void TForm1::Timer1Timer(TObject*) {
@@ -70,4 +71,6 @@ void TForm1::Timer1Timer(TObject*) {
     if (Form1->Color() == clGreen) Label8->SetCaption(Deconnecte);
     // What a screen reader says once when a connection starts or ends: the state this tick saw.
     Form1->SetAccessibleStatus(Form1->Color() == clRed ? Connecte : Deconnecte);
+    // What the tray icon tells hosts that read it, beside its tooltip.
+    PiconeBarreTache1->SetDescription(DescriptionIcone());
 }

@@ -35,6 +35,11 @@ bool SetNotifyIconMenu(const NOTIFYICONDATAA* data, TrayMenu menu) {
     return WindowSystem().SetTrayIconMenu(data->hWnd, data->uID, std::move(menu));
 }
 
+bool SetNotifyIconDescription(const NOTIFYICONDATAA* data, const std::string& text) {
+    if (data == nullptr) return false;
+    return WindowSystem().SetTrayIconDescription(data->hWnd, data->uID, text);
+}
+
 bool Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATAA* data) {
     if (data == nullptr || data->cbSize != sizeof(NOTIFYICONDATAA)) return false;
     NotifyIconData d;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Windows.h"
 
@@ -24,6 +25,8 @@ static_assert(sizeof(NOTIFYICONDATAA) == 88);
 bool Shell_NotifyIconA(std::uint32_t message, const NOTIFYICONDATAA* data);
 // The menu the icon of `data` (hWnd, uID) exports to hosts that draw menus themselves.
 bool SetNotifyIconMenu(const NOTIFYICONDATAA* data, TrayMenu menu);
+// What the icon of `data` (hWnd, uID) says of the program's state, beside its tooltip.
+bool SetNotifyIconDescription(const NOTIFYICONDATAA* data, const std::string& text);
 
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;

@@ -186,6 +186,12 @@ public:
     // The menu that the icon (window, id) exports; an empty TrayMenu exports none. False when
     // there is no such icon. The icon's removal drops its menu.
     virtual bool SetTrayIconMenu(HWND window, std::uint32_t id, TrayMenu menu) = 0;
+    // What the icon (window, id) says of the program's state now (UTF-8), for hosts that read
+    // it beside the tooltip: assistive technologies name the icon by it. False when there is no
+    // such icon, or where the window system has no use for it. The icon's removal drops it.
+    virtual bool SetTrayIconDescription(HWND /*window*/, std::uint32_t /*id*/, const std::string& /*text*/) {
+        return false;
+    }
 
     // Opens the menu at a screen point; returns the chosen entry's index, or -1. Modal.
     virtual int PopupMenu(const std::vector<MenuEntry>& entries, Point at) = 0;

@@ -2,9 +2,10 @@
 # The tray on a StatusNotifierItem host: with a StatusNotifierWatcher on the session bus (a small
 # one of our own, sni_watcher.py, on a private bus from dbus-run-session), the program's icon
 # registers on D-Bus instead of an XEmbed tray. The scenario plays the host with gdbus: the
-# tooltip, the theme icon's name and the pixels; the animation while connected; the menu it
-# exports; ContextMenu answered at once, with the program's menu then opening at the pointer
-# (where a host's click leaves it); Activate showing the window.
+# tooltip, the theme icon's name and the pixels; the description (IconAccessibleDesc and the
+# tooltip's description) as the state changes; the animation while connected, one signal a
+# tick; the menu it exports; ContextMenu answered at once, with the program's menu then opening
+# at the pointer (where a host's click leaves it); Activate showing the window.
 source "$(dirname "$0")/lib.sh"
 
 SNI_THEME_NAME="io.github.lignoscope.Lignoscope"
@@ -54,6 +55,12 @@ wait_line() {
 wait_line "$events" '^ready$' 30 >/dev/null || fatal "the watcher did not start (see $WORK/watcher.log)"
 log "watcher on the private bus $DBUS_SESSION_BUS_ADDRESS"
 
+# Every signal of an item on the bus, to count what the program's item sends.
+signals="$WORK/item-signals.log"
+stdbuf -oL dbus-monitor --session "type='signal',interface='$SNI_ITEM_IFACE'" >"$signals" 2>"$WORK/dbus-monitor.log" &
+E2E_EXTRA_PIDS+=($!)
+wait_line "$signals" . 10 >/dev/null || fatal "dbus-monitor did not start (see $WORK/dbus-monitor.log)"
+
 start_display 1024x600x24
 APP_EXTRA_ENV=(DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" XDG_DATA_DIRS="$WORK/share:/usr/share")
 start_app
@@ -80,6 +87,19 @@ item_call() {
 
 pixmap_hash() { item_property IconPixmap | md5sum | cut -c1-12; }
 
+# A property holding the program's French text, printed as UTF-8 whatever the locale (gdbus
+# prints text outside ASCII as '?' in the POSIX locale).
+item_utf8() {
+    LC_ALL=C.UTF-8 gdbus call --session --timeout "$(stretched 10)" --dest "$ITEM" --object-path "$SNI_ITEM_PATH" \
+        --method org.freedesktop.DBus.Properties.Get "$SNI_ITEM_IFACE" "$1" 2>&1
+}
+# IconAccessibleDesc's text (gdbus quotes it with ' or, when it holds a ', with ").
+description() { item_utf8 IconAccessibleDesc | sed -E "s/^\(<['\"](.*)['\"]>,\)$/\1/"; }
+# The tooltip's description: the last string of the structure.
+tooltip_description() { item_utf8 ToolTip | sed -E "s/^.*, ['\"](.*)['\"]\)>,\)$/\1/"; }
+# The item's signals named $1 in the monitor's log from its line $2 on.
+signal_count() { tail -n "+$2" "$signals" | grep -c "sender=$ITEM .*member=$1\$"; }
+
 tip="$(item_property ToolTip)"
 if grep -q "'Lignoscope, par les auteurs de Lignoscope (2026)'" <<<"$tip"; then
     ok "tooltip: the program's hint"
@@ -88,6 +108,20 @@ else
 fi
 status="$(item_property Status)"
 grep -q "'Active'" <<<"$status" && ok "status Active" || fail "status: $status"
+
+# The description: what the program says of its state, for assistive technologies
+# (IconAccessibleDesc) and under the tooltip's title (its description). Without the namespace
+# the machine's own routes decide the state.
+SINCE="depuis le 01/02/2003 04:05:06"
+IDLE_DESC="lignoscope : déconnecté ; total 20 minutes 34 secondes $SINCE"
+desc="$(description)"
+case "$desc" in
+    "lignoscope : "*" ; total "*" $SINCE") ok "IconAccessibleDesc: $desc" ;;
+    *) fail "IconAccessibleDesc: $desc" ;;
+esac
+[ "$NETNS" = 1 ] && { [ "$desc" = "$IDLE_DESC" ] && ok "disconnected, with the log's total" || fail "disconnected, IconAccessibleDesc is not \"$IDLE_DESC\""; }
+[ "$(tooltip_description)" = "$desc" ] && ok "the tooltip's description is the same text" ||
+    fail "the tooltip's description: $(tooltip_description)"
 
 # Disconnected: the program's icon, named after the theme's icon, with its pixels too. Without
 # the namespace the machine's own routes decide which picture shows.
@@ -112,6 +146,12 @@ idle_hash="$(pixmap_hash)"
 # ---- connected: the frames ---------------------------------------------------------------------
 
 if [ "$NETNS" = 1 ]; then
+    # The program sets the same picture, tooltip and description each second: an idle item sends
+    # nothing, so hosts read nothing again.
+    idle_signals=$(($(signal_count NewIcon 1) + $(signal_count NewToolTip 1)))
+    [ "$idle_signals" = 0 ] && ok "idle since it registered, the item sent no NewIcon nor NewToolTip" ||
+        fail "idle, the item sent $idle_signals NewIcon or NewToolTip signals: $(grep -c . "$signals") lines in $signals"
+    from_line=$(($(wc -l <"$signals") + 1))
     connect
     declare -A frames=()
     start="$(now)"
@@ -128,6 +168,22 @@ if [ "$NETNS" = 1 ]; then
     name="$(item_property IconName)"
     grep -q "(<''>,)" <<<"$name" && ok "no IconName on the frames: hosts draw the pixels" ||
         fail "IconName while connected: $name"
+    # One signal a tick: each frame's NewIcon makes hosts read the tooltip again too, so the
+    # tooltip's change goes with it and NewToolTip comes at most once a tick (here never).
+    if wait_dbus_event "$ITEM" 30 eval '[ "$(signal_count NewIcon "$from_line")" -ge 4 ]'; then
+        tips="$(signal_count NewToolTip "$from_line")"
+        [ "$tips" = 0 ] && ok "connected, $(signal_count NewIcon "$from_line") frames signalled by NewIcon alone" ||
+            fail "connected, $tips NewToolTip beside $(signal_count NewIcon "$from_line") NewIcon"
+    else
+        fail "connected, the item sent $(signal_count NewIcon "$from_line") NewIcon signals"
+    fi
+    desc="$(description)"
+    case "$desc" in
+        "lignoscope : connecté depuis "*" ; total 20 minutes 34 secondes $SINCE") ok "connected, IconAccessibleDesc: $desc" ;;
+        *) fail "connected, IconAccessibleDesc: $desc" ;;
+    esac
+    [ "$(tooltip_description)" = "$desc" ] && ok "and the tooltip's description follows" ||
+        fail "connected, the tooltip's description: $(tooltip_description)"
     disconnect
     start="$(now)"
     while [ "$(pixmap_hash)" != "$idle_hash" ] && ! past "$start" 10; do
@@ -137,11 +193,25 @@ if [ "$NETNS" = 1 ]; then
         fail "the idle picture did not come back after disconnecting"
     grep -q "'$SNI_THEME_NAME'" <<<"$(item_property IconName)" && ok "and its name" ||
         fail "IconName after disconnecting: $(item_property IconName)"
+    # The connection's seconds join the total.
+    if wait_dbus_event "$ITEM" 10 eval 'case "$(description)" in "lignoscope : déconnecté ; total "*" $SINCE") [ "$(description)" != "$IDLE_DESC" ] ;; *) false ;; esac'; then
+        ok "disconnected again, the total grew: $(description)"
+    else
+        fail "after disconnecting, IconAccessibleDesc: $(description)"
+    fi
 else
     skip_note "the frames while connected: needs the network namespace"
 fi
 
 # ---- the exported menu -------------------------------------------------------------------------
+
+# The exported menu's check items, "id:toggle-type:toggle-state" a line.
+menu_checks() {
+    gdbus call --session --timeout "$(stretched 10)" --dest "$ITEM" --object-path /MenuBar \
+        --method com.canonical.dbusmenu.GetLayout 0 'int32 -1' "['toggle-type', 'toggle-state']" 2>&1 |
+        grep -o "(int32 [0-9]*, {'toggle-state': <[0-9]*>, 'toggle-type': <'[a-z]*'>}\|([0-9]*, {'toggle-state': <[0-9]*>, 'toggle-type': <'[a-z]*'>}" |
+        sed -E "s/^\((int32 )?([0-9]+), \{'toggle-state': <([0-9]+)>, 'toggle-type': <'([a-z]+)'>\}/\2:\4:\3/"
+}
 
 menu_path="$(item_property Menu)"
 if grep -q "objectpath '/MenuBar'" <<<"$menu_path"; then
@@ -151,6 +221,9 @@ if grep -q "objectpath '/MenuBar'" <<<"$menu_path"; then
     labels="$(grep -o "'label': <'[^']*'>" <<<"$layout" | sed "s/'label': <'\(.*\)'>/\1/" | tr '\n' '|')"
     [ "$labels" = "_Réinitialiser le compteur|_Masquer|_Quitter|_A propos de ...|" ] &&
         ok "with the four commands in order, their access keys marked" || fail "the exported menu's labels: $labels ($(head -c 300 <<<"$layout"))"
+    checks="$(menu_checks)"
+    [ "$checks" = "2:checkmark:0" ] && ok "\"Masquer\" a check item, unchecked; the others none" ||
+        fail "the exported menu's check items: $checks"
 else
     fail "no exported menu: $menu_path"
 fi
@@ -179,6 +252,8 @@ shot menu
 # "Masquer" hides the window; Activate shows it again, as a left press on the icon does.
 xdotool key Down Down Return
 wait_main_map_state IsUnMapped 5 && ok "\"Masquer\" hides the window" || fatal "after \"Masquer\" the window is $GMAP"
+[ "$(menu_checks)" = "2:checkmark:1" ] && ok "and the exported \"Masquer\" is checked" ||
+    fail "after \"Masquer\", the exported menu's check items: $(menu_checks)"
 if answer="$(item_call Activate 20 10 10)"; then
     ok "Activate answered"
 else

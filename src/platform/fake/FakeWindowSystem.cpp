@@ -74,6 +74,7 @@ bool FakeWindowSystem::ShellNotifyIcon(std::uint32_t message, const NotifyIconDa
             return true;
         case NIM_DELETE:
             TrayMenus.erase(data.Id);
+            TrayDescriptions.erase(data.Id);
             return TrayIcons.erase(data.Id) > 0;
         default: return false;
     }
@@ -83,6 +84,14 @@ bool FakeWindowSystem::SetTrayIconMenu(HWND window, std::uint32_t id, TrayMenu m
     auto it = TrayIcons.find(id);
     if (it == TrayIcons.end() || it->second.Wnd != window) return false;
     TrayMenus[id] = std::move(menu);
+    return true;
+}
+
+bool FakeWindowSystem::SetTrayIconDescription(HWND window, std::uint32_t id, const std::string& text) {
+    auto it = TrayIcons.find(id);
+    if (it == TrayIcons.end() || it->second.Wnd != window) return false;
+    DescriptionCalls.push_back(text);
+    TrayDescriptions[id] = text;
     return true;
 }
 

@@ -54,6 +54,7 @@ public:
     void Post(std::function<void()> call) override { posted_.push_back(std::move(call)); }
     bool ShellNotifyIcon(std::uint32_t message, const NotifyIconData& data) override;
     bool SetTrayIconMenu(HWND window, std::uint32_t id, TrayMenu menu) override;
+    bool SetTrayIconDescription(HWND window, std::uint32_t id, const std::string& text) override;
     int PopupMenu(const std::vector<MenuEntry>& entries, Point at) override;
     int MessageBox(const std::string& title, const std::string& text, DialogType type,
                    DialogButtons buttons) override;
@@ -95,6 +96,8 @@ public:
     std::vector<NotifyCall> NotifyCalls;
     std::map<std::uint32_t, NotifyIconData> TrayIcons;  // icons present, by id
     std::map<std::uint32_t, TrayMenu> TrayMenus;        // menus they export, by id
+    std::map<std::uint32_t, std::string> TrayDescriptions;  // their descriptions, by id
+    std::vector<std::string> DescriptionCalls;          // every description handed over, in order
     std::vector<MessageBoxCall> MessageBoxes;
     std::vector<MenuCall> Menus;
     std::vector<HWND> SystemMoves;

@@ -158,6 +158,10 @@ bool QtWindowSystem::SetTrayIconMenu(HWND window, std::uint32_t id, TrayMenu men
     return tray_.SetMenu(window, id, std::move(menu));
 }
 
+bool QtWindowSystem::SetTrayIconDescription(HWND window, std::uint32_t id, const std::string& text) {
+    return tray_.SetDescription(window, id, text);
+}
+
 // ---- modal windows ----
 
 int QtWindowSystem::PopupMenu(const std::vector<MenuEntry>& entries, Point at) {

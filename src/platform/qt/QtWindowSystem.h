@@ -40,6 +40,7 @@ public:
     void Post(std::function<void()> call) override;
     bool ShellNotifyIcon(std::uint32_t message, const NotifyIconData& data) override;
     bool SetTrayIconMenu(HWND window, std::uint32_t id, TrayMenu menu) override;
+    bool SetTrayIconDescription(HWND window, std::uint32_t id, const std::string& text) override;
     int PopupMenu(const std::vector<MenuEntry>& entries, Point at) override;
     int MessageBox(const std::string& title, const std::string& text, DialogType type,
                    DialogButtons buttons) override;
@@ -66,6 +67,7 @@ public:
     QWidget* FormWidget(HWND window) const;
     const TrayIcons& Tray() const { return tray_; }
     void AssumeTrayHost(TrayHost host) { tray_.AssumeHost(host); }
+    void UseTrayBus(const QString& address) { tray_.UseBus(address); }
 
 private:
     FormWindow* Find(HWND window) const;

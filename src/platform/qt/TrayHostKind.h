@@ -1,11 +1,12 @@
 // Which kind of host shows the program's tray icons.
 //
-// Qt puts a QSystemTrayIcon on D-Bus, as a StatusNotifierItem, when at its first icon a
-// StatusNotifierWatcher on the session bus says a host is registered; otherwise it embeds the
-// icon in an XEmbed tray. It decides once, and says nothing about it: this asks the watcher the
-// same question at the same moment. The two behave differently: an XEmbed tray hands the press
-// over and Qt itself opens the icon's QMenu on the right button, while a StatusNotifierItem
-// host calls over D-Bus and draws the exported menu itself.
+// Where at the first icon a StatusNotifierWatcher on the session bus says a host is registered,
+// the program's icons are StatusNotifierItems of its own (StatusNotifierItem.h); otherwise they
+// are QSystemTrayIcons that Qt embeds in an XEmbed tray. This is the question Qt asks before it
+// chooses between its own D-Bus icon and an XEmbed one, asked once, at the same moment, so that
+// a QSystemTrayIcon made on the XEmbed path is one that Qt embeds. The two behave differently:
+// an XEmbed tray hands the press over and Qt itself opens the icon's QMenu on the right button,
+// while a StatusNotifierItem host calls over D-Bus and draws the exported menu itself.
 #pragma once
 
 #include "platform/Windows.h"

@@ -2,37 +2,47 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <algorithm>
 
 #include "platform/qt/GuardedCall.h"
 #include "platform/qt/NamedTrayIcon.h"
+#include "platform/qt/StatusNotifierItem.h"
 #include "platform/qt/TrayHostKind.h"
 
 namespace platform {
 
 struct TrayIcons::Icon {
     Key Id;
-    QSystemTrayIcon* Widget = nullptr;
-    QMenu* Menu = nullptr;  // the exported menu; deleted with the widget
+    QSystemTrayIcon* Widget = nullptr;   // in an XEmbed tray
+    StatusNotifierItem* Item = nullptr;  // on a StatusNotifierItem host; exports the menu
     TrayMenu Source;
     QImage Picture;  // what the icon shows, to tell a real change from a repeat
     QString Tip;
+    QString Description;
     std::uint32_t CallbackMessage = 0;
-    int Delivering = 0;  // presses being delivered: Qt is inside the icon's event meanwhile
+    int Delivering = 0;  // presses being delivered: the icon's object is on the stack meanwhile
+    QObject* Shown() const { return Widget != nullptr ? static_cast<QObject*>(Widget) : Item; }
 };
 
 TrayIcons::TrayIcons() = default;
 
 TrayIcons::~TrayIcons() {
-    for (auto& [key, icon] : icons_) delete icon->Widget;
+    for (auto& [key, icon] : icons_) {
+        delete icon->Widget;
+        delete icon->Item;
+    }
 }
 
 QSystemTrayIcon* TrayIcons::Find(HWND window, std::uint32_t id) const {
     auto it = icons_.find({window, id});
     return it == icons_.end() ? nullptr : it->second->Widget;
+}
+
+StatusNotifierItem* TrayIcons::FindItem(HWND window, std::uint32_t id) const {
+    auto it = icons_.find({window, id});
+    return it == icons_.end() ? nullptr : it->second->Item;
 }
 
 TrayHost TrayIcons::Host() const { return assumedHost_.value_or(QtTrayHost()); }
@@ -66,26 +76,39 @@ void TrayIcons::DescribePicture(const QImage& picture, std::vector<QImage> drawn
 
 void TrayIcons::Show(Icon& icon, const QImage& picture) {
     icon.Picture = picture;
-    icon.Widget->setIcon(IconFor(picture));
+    const Made made = MadeFor(picture, icon.Item != nullptr);
+    if (icon.Widget != nullptr) icon.Widget->setIcon(made.Icon);
+    if (icon.Item != nullptr) icon.Item->SetPicture(made.ForItem);
     ++iconChanges_;
 }
 
-QIcon TrayIcons::IconFor(const QImage& picture) {
-    for (auto it = madeIcons_.begin(); it != madeIcons_.end(); ++it) {
-        if (it->first == picture) {
-            QIcon icon = it->second;
-            madeIcons_.erase(it);
-            madeIcons_.emplace_front(picture, icon);
-            return icon;
-        }
+TrayIcons::Made TrayIcons::MadeFor(const QImage& picture, bool forItem) {
+    auto it = std::find_if(madeIcons_.begin(), madeIcons_.end(), [&](const Made& m) { return m.Picture == picture; });
+    Made made;
+    if (it != madeIcons_.end()) {
+        made = std::move(*it);
+        madeIcons_.erase(it);
+    } else {
+        const Description* described = FindDescription(picture);
+        const bool named = described && !described->ThemeName.isEmpty() && QIcon::hasThemeIcon(described->ThemeName);
+        made.Picture = picture;
+        made.Icon = NamedTrayIcon(picture, described ? described->Drawn : std::vector<QImage>{},
+                                  named ? described->ThemeName : QString());
     }
-    const Description* described = FindDescription(picture);
-    const bool named = described && !described->ThemeName.isEmpty() && QIcon::hasThemeIcon(described->ThemeName);
-    QIcon icon = NamedTrayIcon(picture, described ? described->Drawn : std::vector<QImage>{},
-                               named ? described->ThemeName : QString());
-    madeIcons_.emplace_front(picture, icon);
+    if (forItem && !made.ForItem)
+        made.ForItem = std::make_shared<const StatusNotifierPicture>(
+            StatusNotifierPicture{made.Icon.name(), DBusImagesOf(made.Icon)});
+    madeIcons_.push_front(made);
     if (madeIcons_.size() > kRememberedIcons) madeIcons_.pop_back();
-    return icon;
+    return made;
+}
+
+void TrayIcons::ShowTip(Icon& icon) {
+    if (icon.Item != nullptr) icon.Item->SetToolTip(icon.Tip);
+    // Qt shows an XEmbed icon's tooltip only while the pointer rests on the icon: a new text
+    // costs nothing else.
+    if (icon.Widget != nullptr)
+        icon.Widget->setToolTip(icon.Description.isEmpty() ? icon.Tip : icon.Tip + QLatin1Char('\n') + icon.Description);
 }
 
 void TrayIcons::Apply(Icon& icon, const NotifyIconData& data) {
@@ -99,7 +122,7 @@ void TrayIcons::Apply(Icon& icon, const NotifyIconData& data) {
         const QString tip = QString::fromStdString(data.Tip);
         if (tip != icon.Tip) {
             icon.Tip = tip;
-            icon.Widget->setToolTip(tip);
+            ShowTip(icon);
         }
     }
     // The program updates its icon every second: the exported menu follows its items as often.
@@ -111,23 +134,28 @@ bool TrayIcons::Add(const NotifyIconData& data) {
     if (icons_.count(key)) return false;
     auto icon = std::make_shared<Icon>();
     icon->Id = key;
-    // Asked before Qt's first icon is made, as Qt asks when it makes it.
-    Host();
-    icon->Widget = new QSystemTrayIcon;
-    QObject::connect(icon->Widget, &QSystemTrayIcon::activated, [this, key](QSystemTrayIcon::ActivationReason why) {
-        switch (why) {
-            case QSystemTrayIcon::Context: Activated(key, TrayButton::Right); break;
-            case QSystemTrayIcon::Trigger: Activated(key, TrayButton::Left); break;
-            case QSystemTrayIcon::DoubleClick: Activated(key, TrayButton::LeftDouble); break;
-            case QSystemTrayIcon::MiddleClick: Activated(key, TrayButton::Middle); break;
-            default: break;
-        }
-    });
+    // Asked before the first icon is made, as Qt asks when it makes one.
+    if (Host() == TrayHost::StatusNotifier) {
+        icon->Item = new StatusNotifierItem(busAddress_, [this, key](TrayButton button) { Activated(key, button); });
+    } else {
+        icon->Widget = new QSystemTrayIcon;
+        QObject::connect(icon->Widget, &QSystemTrayIcon::activated, [this, key](QSystemTrayIcon::ActivationReason why) {
+            switch (why) {
+                case QSystemTrayIcon::Context: Activated(key, TrayButton::Right); break;
+                case QSystemTrayIcon::Trigger: Activated(key, TrayButton::Left); break;
+                case QSystemTrayIcon::DoubleClick: Activated(key, TrayButton::LeftDouble); break;
+                case QSystemTrayIcon::MiddleClick: Activated(key, TrayButton::Middle); break;
+                default: break;
+            }
+        });
+    }
     Apply(*icon, data);
     // A tray needs a picture to show anything, whatever the request carried.
     if (icon->Picture.isNull()) Show(*icon, PictureFor(0));
-    // With no tray running yet, Qt shows the icon as soon as one starts.
-    icon->Widget->show();
+    // With no tray running yet, Qt shows the icon as soon as one starts; a watcher that starts
+    // later is told of the item then.
+    if (icon->Widget != nullptr) icon->Widget->show();
+    if (icon->Item != nullptr) icon->Item->Show();
     icons_[key] = std::move(icon);
     return true;
 }
@@ -142,13 +170,13 @@ bool TrayIcons::Modify(const NotifyIconData& data) {
 bool TrayIcons::Delete(const NotifyIconData& data) {
     auto it = icons_.find({data.Wnd, data.Id});
     if (it == icons_.end()) return false;
-    QSystemTrayIcon* widget = it->second->Widget;
-    widget->hide();
-    // Removed from its own press handler: Qt is still inside the icon's event, so it goes later.
-    if (it->second->Delivering > 0)
-        widget->deleteLater();
+    const Icon& icon = *it->second;
+    if (icon.Widget != nullptr) icon.Widget->hide();
+    // Removed from its own press handler: the icon's object is still on the stack, so it goes later.
+    if (icon.Delivering > 0)
+        icon.Shown()->deleteLater();
     else
-        delete widget;
+        delete icon.Shown();
     icons_.erase(it);
     return true;
 }
@@ -159,48 +187,38 @@ bool TrayIcons::SetMenu(HWND window, std::uint32_t id, TrayMenu menu) {
     Icon& icon = *it->second;
     icon.Source = std::move(menu);
     // In an XEmbed tray the program opens its own menu on the callback message.
-    if (Host() != TrayHost::StatusNotifier) return true;
-    if (icon.Menu == nullptr) {
-        QMenu* exported = new QMenu;
-        icon.Menu = exported;
-        QObject::connect(icon.Widget, &QObject::destroyed, [exported] { delete exported; });
-        const Key key = icon.Id;
-        QObject::connect(exported, &QMenu::aboutToShow, icon.Widget, [this, key] {
-            auto found = icons_.find(key);
-            if (found != icons_.end()) RefreshMenu(*found->second);
-        });
-        icon.Widget->setContextMenu(exported);
-    }
+    if (icon.Item == nullptr) return true;
+    const Key key = icon.Id;
+    QObject* context = icon.Item;
+    DBusMenuExport::Hooks hooks;
+    // The host's call that chose it is answered first: the command may open a modal box.
+    hooks.Choose = [this, key, context](int index) {
+        QTimer::singleShot(0, context, [this, key, index] { Choose(key, index); });
+    };
+    hooks.Refresh = [this, key] {
+        auto found = icons_.find(key);
+        if (found != icons_.end()) RefreshMenu(*found->second);
+    };
+    icon.Item->ExportMenu(std::move(hooks));
     RefreshMenu(icon);
     return true;
 }
 
+bool TrayIcons::SetDescription(HWND window, std::uint32_t id, const std::string& text) {
+    auto it = icons_.find({window, id});
+    if (it == icons_.end()) return false;
+    Icon& icon = *it->second;
+    const QString description = QString::fromStdString(text);
+    if (description == icon.Description) return true;
+    icon.Description = description;
+    if (icon.Item != nullptr) icon.Item->SetDescription(description);
+    if (icon.Widget != nullptr) ShowTip(icon);
+    return true;
+}
+
 void TrayIcons::RefreshMenu(Icon& icon) {
-    if (icon.Menu == nullptr) return;
-    const std::vector<MenuEntry> entries = icon.Source.Entries ? icon.Source.Entries() : std::vector<MenuEntry>{};
-    QList<QAction*> actions = icon.Menu->actions();
-    if (actions.size() != static_cast<qsizetype>(entries.size())) {
-        icon.Menu->clear();
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            QAction* action = icon.Menu->addAction(QString());
-            const Key key = icon.Id;
-            const int index = static_cast<int>(i);
-            // The host's call that chose it is answered first: the command may open a modal box.
-            QObject::connect(action, &QAction::triggered, icon.Widget, [this, key, index, widget = icon.Widget] {
-                QTimer::singleShot(0, widget, [this, key, index] { Choose(key, index); });
-            });
-        }
-        actions = icon.Menu->actions();
-    }
-    // Each setter does nothing when the value is unchanged: the host hears only of changes.
-    // One column, in the host's style: a break between columns has no meaning there.
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        QAction* action = actions[static_cast<qsizetype>(i)];
-        action->setText(QString::fromStdString(entries[i].Caption));
-        action->setCheckable(entries[i].Checked);
-        action->setChecked(entries[i].Checked);
-        action->setEnabled(entries[i].Enabled);
-    }
+    if (icon.Item == nullptr || icon.Item->Menu() == nullptr) return;
+    icon.Item->Menu()->Show(icon.Source.Entries ? icon.Source.Entries() : std::vector<MenuEntry>{});
 }
 
 void TrayIcons::Choose(const Key& key, int index) {
@@ -212,17 +230,17 @@ void TrayIcons::Choose(const Key& key, int index) {
     ++icon->Delivering;
     GuardedCall("menu de l'icône de la zone de notification", [&] { choose(index); });
     --icon->Delivering;
-    // Qt ticks a checkable entry itself when chosen: the program's state decides.
+    // The command may have changed an entry ("Masquer"'s check mark): the host hears of it now.
     if (icons_.count(key)) RefreshMenu(*icon);
 }
 
 void TrayIcons::Activated(const Key& key, TrayButton button) {
     auto it = icons_.find(key);
     if (it == icons_.end()) return;
-    // A host's D-Bus call: Qt answers it once this returns, so the press goes to the program
-    // afterwards. The icon's widget is the context: an icon removed meanwhile gets nothing.
-    if (Host() == TrayHost::StatusNotifier) {
-        QTimer::singleShot(0, it->second->Widget, [this, key, button] {
+    // A host's D-Bus call: answered once this returns, so the press goes to the program
+    // afterwards. The item is the context: an icon removed meanwhile gets nothing.
+    if (it->second->Item != nullptr) {
+        QTimer::singleShot(0, it->second->Item, [this, key, button] {
             Deliver(key, TrayActivation{button, std::nullopt, TrayHost::StatusNotifier});
         });
         return;

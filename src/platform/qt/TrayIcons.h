@@ -1,19 +1,24 @@
-// Notification-area icons: one QSystemTrayIcon per (window, id). A press on an icon reaches the
-// owning message window as a TrayActivation (DeliverTrayActivation).
+// Notification-area icons, one per (window, id). A press on an icon reaches the owning message
+// window as a TrayActivation (DeliverTrayActivation).
 //
-// Qt shows the icons in an XEmbed tray, or on D-Bus as StatusNotifierItems where a
-// StatusNotifierWatcher runs (TrayHostKind.h). A press in an XEmbed tray is delivered at once,
-// from the press's own event, with the pointer's position. A host's D-Bus call (Activate,
-// ContextMenu, SecondaryActivate) is answered first and delivered afterwards from the event
-// loop: the program may open its menu modally, and the host must not wait for the menu to close.
-// Qt keeps the point of such a call to itself; the host calls because the user clicked its
-// icon, so the pointer is where the program opens its menu.
+// Where a StatusNotifierWatcher says a host is registered (TrayHostKind.h), each icon is a
+// StatusNotifierItem of the program's own on the session bus (StatusNotifierItem.h), which
+// exports the program's menu (DBusMenuExport.h): most such hosts only ever show an exported menu.
+// Otherwise it is a QSystemTrayIcon, which Qt embeds in an XEmbed tray.
 //
-// On a StatusNotifierItem host the icon also exports the program's menu (com.canonical.dbusmenu,
-// through QSystemTrayIcon::setContextMenu): most hosts only ever show an exported menu. Its
-// entries are read again whenever the host opens it, after each command and with each update
-// of the icon, so a check mark follows the program's. In an XEmbed tray no QMenu is set: Qt
-// would open it itself on the right button, over the program's own menu.
+// A press in an XEmbed tray is delivered at once, from the press's own event, with the pointer's
+// position. A host's D-Bus call (Activate, ContextMenu, SecondaryActivate) is answered first and
+// delivered afterwards from the event loop: the program may open its menu modally, and the host
+// must not wait for the menu to close. The call's point is not used: the host calls because the
+// user clicked its icon, so the pointer is where the program opens its menu.
+//
+// The exported menu's entries are read again whenever the host opens it, after each command and
+// with each update of the icon, so a check mark follows the program's. In an XEmbed tray no QMenu
+// is set: Qt would open it itself on the right button, over the program's own menu.
+//
+// An icon may carry a description besides its tooltip (SetDescription): a StatusNotifierItem
+// gives it to hosts as IconAccessibleDesc and as the tooltip's description; in an XEmbed tray it
+// is the tooltip's second line, which Qt shows only while the pointer rests on the icon.
 #pragma once
 
 #include <QIcon>
@@ -32,6 +37,9 @@ class QSystemTrayIcon;
 
 namespace platform {
 
+class StatusNotifierItem;
+struct StatusNotifierPicture;
+
 class TrayIcons {
 public:
     TrayIcons();
@@ -48,13 +56,18 @@ public:
     void DescribePicture(const QImage& picture, std::vector<QImage> drawn, const QString& themeName);
 
     bool SetMenu(HWND window, std::uint32_t id, TrayMenu menu);
+    // The icon's description (UTF-8); false when there is no such icon.
+    bool SetDescription(HWND window, std::uint32_t id, const std::string& text);
 
-    // For tests: take the icons as shown by this kind of host, whatever the session bus says.
+    // For tests: take the icons as shown by this kind of host, whatever the session bus says;
+    // put StatusNotifierItems on the bus at `address` instead of the session bus.
     void AssumeHost(TrayHost host) { assumedHost_ = host; }
+    void UseBus(const QString& address) { busAddress_ = address; }
 
-    // For tests: the icon shown for (window, id), or null; how often a picture was handed to
-    // an icon.
+    // For tests: the icon shown for (window, id) in an XEmbed tray, or null; the item shown for
+    // it on a StatusNotifierItem host, or null; how often a picture was handed to an icon.
     QSystemTrayIcon* Find(HWND window, std::uint32_t id) const;
+    StatusNotifierItem* FindItem(HWND window, std::uint32_t id) const;
     TrayHost Host() const;
     int IconChanges() const { return iconChanges_; }
 
@@ -67,28 +80,37 @@ private:
         std::vector<QImage> Drawn;
         QString ThemeName;
     };
+    // A picture as icons show it: Qt's icon, and what a StatusNotifierItem carries (made only
+    // once an item shows the picture).
+    struct Made {
+        QImage Picture;
+        QIcon Icon;
+        std::shared_ptr<const StatusNotifierPicture> ForItem;
+    };
 
     void Apply(Icon& icon, const NotifyIconData& data);
     void Show(Icon& icon, const QImage& picture);
+    void ShowTip(Icon& icon);
     void Activated(const Key& key, TrayButton button);
     void Deliver(const Key& key, const TrayActivation& activation);
     void RefreshMenu(Icon& icon);
     void Choose(const Key& key, int index);
     static QImage PictureFor(HICON handle);
-    QIcon IconFor(const QImage& picture);
+    Made MadeFor(const QImage& picture, bool forItem);
     Description* FindDescription(const QImage& picture);
 
     // The icons last made, one per picture. The animation hands the same three frames over
     // and over, each time in a new handle: a new QIcon each second would be a new key in Qt's
     // pixmap cache each time the tray paints it (a kilobyte a second, kept until the cache is
-    // full at 10 MB). The same picture gets back the same QIcon, so the cache holds one pixmap
-    // per frame.
+    // full at 10 MB), and an item's pictures would be converted again each second. The same
+    // picture gets back the same QIcon and the same converted pictures.
     static constexpr std::size_t kRememberedIcons = 8;
-    std::deque<std::pair<QImage, QIcon>> madeIcons_;
+    std::deque<Made> madeIcons_;
     std::map<Key, std::shared_ptr<Icon>> icons_;
     int iconChanges_ = 0;
     std::vector<Description> descriptions_;
     std::optional<TrayHost> assumedHost_;
+    QString busAddress_;
 };
 
 }  // namespace platform
