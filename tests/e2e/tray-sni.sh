@@ -7,6 +7,9 @@
 # tick; the menu it exports; ContextMenu answered at once, with the program's menu then opening
 # at the pointer (where a host's click leaves it); Activate showing the window.
 source "$(dirname "$0")/lib.sh"
+# gdbus prints what it reads in the caller's locale ("é" as "?" in the POSIX one): the program's
+# French texts are compared as UTF-8 whatever the caller's locale.
+gdbus() { LC_ALL=C.UTF-8 command gdbus "$@"; }
 
 SNI_THEME_NAME="io.github.lignoscope.Lignoscope"
 SNI_ITEM_PATH="/StatusNotifierItem"
