@@ -6,7 +6,8 @@
 #
 # - the keyboard way in: a left click on the icon in the panel (where a keyboard user's way
 #   through the panel ends) gives the skin the focus: Orca speaks the window and its focused
-#   line; Tab goes to the throughput and the total lines, Shift+Tab back; Escape gives the focus
+#   line; Tab goes to the throughput and the total lines, Shift+Tab back; flat review reads the
+#   lines as they are on the screen; Escape gives the focus
 #   back to the other application, which Orca speaks again;
 # - the menu: opened by a right click on the skin, and by Shift+F10 on the focused skin, its four
 #   items are spoken as the arrows go over them; Escape closes it; "Masquer" chosen from it gives
@@ -126,6 +127,19 @@ if wait_speech_ticks "$WINDOW_SPEECH" && wait_ticks_for 2 program_focused; then
             fail "Shift+Tab should go back to the ${back:-previous} line; Orca said $(spoken_since_mark_line)"
     else
         fail "Tab did not reach both the throughput (Débit : <figure>) and the total line: ${said[*]}"
+    fi
+    # Orca's flat review reads the skin as it is on the screen: the first line whole (the state
+    # and the throughput), then the next one, the total.
+    speech_mark
+    xdotool key KP_Up
+    if wait_speech_ticks "($STATE_SPEECH).*$THROUGHPUT_SPEECH"; then
+        speech_mark
+        xdotool key KP_Page_Up
+        wait_speech_ticks "$TOTAL_SPEECH" &&
+            ok "flat review read the first line, then the total: $(spoken_since_mark_line)" ||
+            fail "flat review's next line was not the total: Orca said $(spoken_since_mark_line)"
+    else
+        fail "flat review's current line was not the state and the throughput: Orca said $(spoken_since_mark_line)"
     fi
     if program_focused; then
         speech_mark
