@@ -7,6 +7,25 @@
 #include <algorithm>
 
 namespace platform {
+namespace {
+
+// A D-Bus structure of the fields given, in their order.
+template <typename... Fields>
+QDBusArgument& WriteStructure(QDBusArgument& argument, const Fields&... fields) {
+    argument.beginStructure();
+    (argument << ... << fields);
+    argument.endStructure();
+    return argument;
+}
+template <typename... Fields>
+const QDBusArgument& ReadStructure(const QDBusArgument& argument, Fields&... fields) {
+    argument.beginStructure();
+    (argument >> ... >> fields);
+    argument.endStructure();
+    return argument;
+}
+
+}  // namespace
 
 void RegisterDBusTrayTypes() {
     qDBusRegisterMetaType<DBusImage>();
@@ -60,32 +79,16 @@ QImage ImageOf(const DBusImage& image) {
     return out;
 }
 
-QDBusArgument& operator<<(QDBusArgument& argument, const DBusImage& image) {
-    argument.beginStructure();
-    argument << image.Width << image.Height << image.Pixels;
-    argument.endStructure();
-    return argument;
-}
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusImage& image) { return WriteStructure(argument, image.Width, image.Height, image.Pixels); }
 
 const QDBusArgument& operator>>(const QDBusArgument& argument, DBusImage& image) {
-    argument.beginStructure();
-    argument >> image.Width >> image.Height >> image.Pixels;
-    argument.endStructure();
-    return argument;
+    return ReadStructure(argument, image.Width, image.Height, image.Pixels);
 }
 
-QDBusArgument& operator<<(QDBusArgument& argument, const DBusToolTip& tip) {
-    argument.beginStructure();
-    argument << tip.IconName << tip.Images << tip.Title << tip.Description;
-    argument.endStructure();
-    return argument;
-}
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusToolTip& tip) { return WriteStructure(argument, tip.IconName, tip.Images, tip.Title, tip.Description); }
 
 const QDBusArgument& operator>>(const QDBusArgument& argument, DBusToolTip& tip) {
-    argument.beginStructure();
-    argument >> tip.IconName >> tip.Images >> tip.Title >> tip.Description;
-    argument.endStructure();
-    return argument;
+    return ReadStructure(argument, tip.IconName, tip.Images, tip.Title, tip.Description);
 }
 
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuLayout& layout) {
@@ -115,46 +118,22 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuLayout& l
     return argument;
 }
 
-QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuItem& item) {
-    argument.beginStructure();
-    argument << item.Id << item.Properties;
-    argument.endStructure();
-    return argument;
-}
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuItem& item) { return WriteStructure(argument, item.Id, item.Properties); }
 
 const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuItem& item) {
-    argument.beginStructure();
-    argument >> item.Id >> item.Properties;
-    argument.endStructure();
-    return argument;
+    return ReadStructure(argument, item.Id, item.Properties);
 }
 
-QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuItemKeys& keys) {
-    argument.beginStructure();
-    argument << keys.Id << keys.Keys;
-    argument.endStructure();
-    return argument;
-}
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuItemKeys& keys) { return WriteStructure(argument, keys.Id, keys.Keys); }
 
 const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuItemKeys& keys) {
-    argument.beginStructure();
-    argument >> keys.Id >> keys.Keys;
-    argument.endStructure();
-    return argument;
+    return ReadStructure(argument, keys.Id, keys.Keys);
 }
 
-QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuEvent& event) {
-    argument.beginStructure();
-    argument << event.Id << event.EventId << event.Data << event.Timestamp;
-    argument.endStructure();
-    return argument;
-}
+QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuEvent& event) { return WriteStructure(argument, event.Id, event.EventId, event.Data, event.Timestamp); }
 
 const QDBusArgument& operator>>(const QDBusArgument& argument, DBusMenuEvent& event) {
-    argument.beginStructure();
-    argument >> event.Id >> event.EventId >> event.Data >> event.Timestamp;
-    argument.endStructure();
-    return argument;
+    return ReadStructure(argument, event.Id, event.EventId, event.Data, event.Timestamp);
 }
 
 }  // namespace platform
