@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,22 @@
 #include "platform/qt/TrayIconSizes.h"
 #include "qt_event_loop.h"
 
+// Failures print what hosts read: a value as its type and text, a map of properties as its pairs.
+static void PrintTo(const QVariant& value, std::ostream* out) {
+    if (!value.isValid())
+        *out << "(none)";
+    else
+        *out << value.typeName() << " " << value.toString().toStdString();
+}
+static void PrintTo(const QVariantMap& properties, std::ostream* out) {
+    *out << "{";
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        *out << (it == properties.cbegin() ? " " : ", ") << it.key().toStdString() << ": ";
+        PrintTo(it.value(), out);
+    }
+    *out << " }";
+}
+
 namespace platform {
 namespace {
 
@@ -44,18 +62,24 @@ const QString kItemInterface = StatusNotifierItem::kInterface;
 const QString kMenuPath = DBusMenuExport::kPath;
 const QString kMenuInterface = DBusMenuExport::kInterface;
 
-// The icon's window: records each callback with the cursor the program would read meanwhile.
+// The icon's window: records each callback with the cursor the program would read meanwhile
+// (BeforeReading may move the pointer first).
 struct IconWindow {
     struct Got {
         std::intptr_t Mouse;
         Point Cursor;
         bool operator==(const Got&) const = default;
+        friend void PrintTo(const Got& got, std::ostream* out) {
+            *out << "{message " << got.Mouse << " at " << got.Cursor.x << "," << got.Cursor.y << "}";
+        }
     };
     HWND Handle = CreateChildWindowHandle(0);
     std::vector<Got> Received;
+    std::function<void()> BeforeReading;
     std::function<void()> OnMessage;
     IconWindow() {
         SetWindowProc(Handle, [this](unsigned, std::uintptr_t, std::intptr_t lParam) -> std::intptr_t {
+            if (BeforeReading) BeforeReading();
             POINT p{};
             GetCursorPos(&p);
             Received.push_back({lParam, Point{p.x, p.y}});
@@ -156,6 +180,27 @@ protected:
         const QDBusMessage reply = CallMenu("GetLayout", {0, -1, QStringList()});
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         return reply.arguments().size() == 2 ? qdbus_cast<DBusMenuLayout>(reply.arguments().at(1)) : DBusMenuLayout{};
+    }
+    // The exported menu as a host reads it: the root and the program's four commands, "Masquer" a
+    // check item in the state given, the others no check item at all.
+    void ExpectLayout(int masquerState) {
+        SCOPED_TRACE(masquerState);
+        const DBusMenuLayout root = Layout();
+        EXPECT_EQ(root.Id, 0);
+        EXPECT_EQ(root.Properties, (QVariantMap{{"children-display", "submenu"}}));
+        ASSERT_EQ(root.Children.size(), 4u);
+        const char* labels[] = {"_Réinitialiser le compteur", "_Masquer", "_Quitter", "_A propos de ..."};
+        for (int i = 0; i < 4; ++i) {
+            const QVariantMap& p = root.Children[static_cast<std::size_t>(i)].Properties;
+            EXPECT_EQ(root.Children[static_cast<std::size_t>(i)].Id, i + 1);
+            EXPECT_TRUE(root.Children[static_cast<std::size_t>(i)].Children.empty());
+            QVariantMap want{{"label", QString::fromUtf8(labels[i])}, {"enabled", true}, {"visible", true}};
+            if (i == 1) {
+                want.insert("toggle-type", "checkmark");
+                want.insert("toggle-state", masquerState);
+            }
+            EXPECT_EQ(p, want) << labels[i];
+        }
     }
     void ListenToItem() {
         host->Listen(service, kItemPath, kItemInterface,
@@ -313,27 +358,7 @@ TEST_F(SniTray, TheExportedMenuShowsTheCheckItemInBothStatesAndRunsItsCommandsAf
     program.Entries[1].Checkable = false;
     AddItem();
     program.Entries[1].Checkable = true;
-
-    auto checkLayout = [&](int masquerState) {
-        SCOPED_TRACE(masquerState);
-        const DBusMenuLayout root = Layout();
-        EXPECT_EQ(root.Id, 0);
-        EXPECT_EQ(root.Properties, (QVariantMap{{"children-display", "submenu"}}));
-        ASSERT_EQ(root.Children.size(), 4u);
-        const char* labels[] = {"_Réinitialiser le compteur", "_Masquer", "_Quitter", "_A propos de ..."};
-        for (int i = 0; i < 4; ++i) {
-            const QVariantMap& p = root.Children[static_cast<std::size_t>(i)].Properties;
-            EXPECT_EQ(root.Children[static_cast<std::size_t>(i)].Id, i + 1);
-            EXPECT_TRUE(root.Children[static_cast<std::size_t>(i)].Children.empty());
-            QVariantMap want{{"label", QString::fromUtf8(labels[i])}, {"enabled", true}, {"visible", true}};
-            if (i == 1) {
-                want.insert("toggle-type", "checkmark");
-                want.insert("toggle-state", masquerState);
-            }
-            EXPECT_EQ(p, want) << labels[i];
-        }
-    };
-    checkLayout(0);
+    ExpectLayout(0);
     host->Listen(service, kMenuPath, kMenuInterface, {"ItemsPropertiesUpdated", "LayoutUpdated"});
 
     // Chosen in the host: answered before the command runs (it may open a modal box, during
@@ -354,7 +379,7 @@ TEST_F(SniTray, TheExportedMenuShowsTheCheckItemInBothStatesAndRunsItsCommandsAf
     EXPECT_EQ(updated[0].Id, 2);
     EXPECT_EQ(updated[0].Properties, (QVariantMap{{"toggle-state", 1}}));
     EXPECT_TRUE(qdbus_cast<DBusMenuItemKeysList>(host->Heard[0].arguments().at(1)).isEmpty());
-    checkLayout(1);
+    ExpectLayout(1);
     program.OnChoose = nullptr;
 
     // Each second the icon is updated: an unchanged menu says nothing. Changed by the program
@@ -398,6 +423,51 @@ TEST_F(SniTray, TheExportedMenuShowsTheCheckItemInBothStatesAndRunsItsCommandsAf
     EXPECT_FALSE(windows.SetTrayIconMenu(target.Handle, 1, program.Tray()));
 }
 
+// A host's copy of the exported entries' properties, by id: read whole from GetLayout, then kept
+// by each ItemsPropertiesUpdated as hosts keep it (what it carries replaces, what it lists as
+// removed goes; a property neither carried nor listed stays as it was).
+struct HostsMenuCopy {
+    std::map<int, QVariantMap> Items;
+    explicit HostsMenuCopy(const DBusMenuLayout& root) {
+        for (const DBusMenuLayout& child : root.Children) Items[child.Id] = child.Properties;
+    }
+    void Apply(const QDBusMessage& update) {
+        ASSERT_EQ(update.member(), "ItemsPropertiesUpdated");
+        for (const DBusMenuItem& item : qdbus_cast<DBusMenuItemList>(update.arguments().at(0)))
+            for (auto it = item.Properties.cbegin(); it != item.Properties.cend(); ++it) Items[item.Id].insert(it.key(), it.value());
+        for (const DBusMenuItemKeys& item : qdbus_cast<DBusMenuItemKeysList>(update.arguments().at(1)))
+            for (const QString& key : item.Keys) Items[item.Id].remove(key);
+    }
+};
+
+// "Masquer" is a check item whichever its state, so that hosts which read the kind of an entry
+// once draw its tick when it comes: checked from the host, then cleared by the program, each update
+// leaves the host's copy equal to the layout served, the tick's removal included.
+TEST_F(SniTray, TheExportedMasquerStaysACheckItemAndEachUpdateKeepsTheHostsCopyWhole) {
+    AddItem();
+    ExpectLayout(0);
+    HostsMenuCopy copy(Layout());
+    host->Listen(service, kMenuPath, kMenuInterface, {"ItemsPropertiesUpdated", "LayoutUpdated"});
+
+    ASSERT_EQ(CallMenu("Event", {2, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u}).type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(host->WaitForSignals(1));
+    copy.Apply(host->Heard[0]);
+    ExpectLayout(1);
+    EXPECT_EQ(copy.Items, HostsMenuCopy(Layout()).Items) << "checked";
+
+    // Cleared from the window's own menu: the host hears of it at the icon's next update.
+    program.Entries[1].Checked = false;
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_MODIFY, data));
+    ASSERT_TRUE(host->WaitForSignals(2));
+    copy.Apply(host->Heard[1]);
+    ExpectLayout(0);
+    EXPECT_EQ(copy.Items, HostsMenuCopy(Layout()).Items) << "cleared";
+    EXPECT_EQ(copy.Items[2].value("toggle-type"), QVariant(QStringLiteral("checkmark")));
+    EXPECT_EQ(copy.Items[2].value("toggle-state"), QVariant(0));
+    ASSERT_TRUE(windows.ShellNotifyIcon(NIM_DELETE, data));
+}
+
 // The label of a caption in an exported menu: the access key's "&" becomes "_", a literal "_"
 // is doubled, "&&" is a literal "&".
 TEST(DBusMenuLabel, MarksTheAccessKeyTheWayDbusmenuDoes) {
@@ -408,10 +478,18 @@ TEST(DBusMenuLabel, MarksTheAccessKeyTheWayDbusmenuDoes) {
     for (const auto& [caption, label] : cases) EXPECT_EQ(DBusMenuExport::Label(caption), QString::fromUtf8(label)) << caption;
 }
 
+// Where the pointer is, for a test that places it: the offscreen platform keeps what it is given.
+void PutPointerAt(int x, int y) {
+    QCursor::setPos(x, y);
+    ASSERT_EQ(QCursor::pos(), QPoint(x, y)) << "the platform does not place the pointer: the points below would tell nothing";
+}
+
+// A host's point is in the host's own idea of coordinates (or 0, 0): the program reads the
+// pointer, where the host's click left it. The two differ here, so that the point read tells which.
 TEST_F(SniTray, AHostsPressIsAnsweredFirstThenDeliveredWithThePointerWhereTheProgramOpensItsMenu) {
     AddItem();
-    const QPoint pointer = QCursor::pos();
-    const Point at{pointer.x(), pointer.y()};
+    PutPointerAt(40, 50);
+    const Point at{40, 50};
     QDBusPendingCall press = host->Start(service, kItemPath, kItemInterface, "ContextMenu", {300, 200});
     // The program opens its menu modally from the delivery: the host has its answer by then.
     target.OnMessage = [&] {
@@ -484,12 +562,16 @@ TEST_F(QtTray, AnXEmbedIconExportsNoMenuAndDeliversThePressAtOnceWithItsPoint) {
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(windows.Tray().FindItem(target.Handle, 1), nullptr);
     EXPECT_EQ(icon->contextMenu(), nullptr) << "Qt would open it on the right button, over the program's menu";
-    const QPoint pointer = QCursor::pos();
-    const Point at{pointer.x(), pointer.y()};
-    emit icon->activated(QSystemTrayIcon::Context);
-    emit icon->activated(QSystemTrayIcon::Trigger);
-    emit icon->activated(QSystemTrayIcon::DoubleClick);
+    // The pointer at the press, and somewhere else by the time the program reads where: it reads
+    // the point the tray delivered with the press.
+    const Point at{120, 45};
+    target.BeforeReading = [] { QCursor::setPos(610, 380); };
+    for (auto reason : {QSystemTrayIcon::Context, QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick}) {
+        PutPointerAt(at.x, at.y);
+        emit icon->activated(reason);
+    }
     EXPECT_EQ(target.Received, (std::vector<IconWindow::Got>{{WM_RBUTTONDOWN, at}, {WM_LBUTTONDOWN, at}, {WM_LBUTTONDBLCLK, at}}));
+    target.BeforeReading = nullptr;
 
     // The program may remove the icon from its own handler.
     target.OnMessage = [&] { windows.ShellNotifyIcon(NIM_DELETE, data); };

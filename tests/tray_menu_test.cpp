@@ -32,33 +32,64 @@ protected:
     }
 };
 
-TEST_F(TrayMenuTest, TheExportedMenuIsTheWindowsMenu) {
-    const auto exported = Exported();
-    const auto window = Form1->PopupMenu1->Entries();
-    ASSERT_EQ(exported.size(), 4u);
-    std::vector<std::string> captions;
-    for (const auto& e : exported) captions.push_back(e.Caption);
-    EXPECT_EQ(captions, (std::vector<std::string>{"&Réinitialiser le compteur", "&Masquer", "&Quitter", "&A propos de ..."}));
-    for (std::size_t i = 0; i < exported.size(); ++i) {
-        EXPECT_EQ(exported[i].Caption, window[i].Caption);
-        EXPECT_EQ(exported[i].Checked, window[i].Checked);
+// What each entry of the menu is, written out here rather than read from the program: caption,
+// column break, check mark, enabled, check item. "Masquer" is a check item in both states.
+struct Want {
+    std::string Caption;
+    bool BarBreak, Checked, Enabled, Checkable;
+    bool operator==(const Want&) const = default;
+    friend void PrintTo(const Want& w, std::ostream* out) {
+        *out << "{\"" << w.Caption << "\"" << (w.BarBreak ? " column break" : "") << (w.Checked ? " checked" : "")
+             << (w.Enabled ? "" : " disabled") << (w.Checkable ? " check item" : "") << "}";
     }
+};
+std::vector<Want> Described(const std::vector<platform::MenuEntry>& entries) {
+    std::vector<Want> out;
+    for (const auto& e : entries) out.push_back({e.Caption, e.BarBreak, e.Checked, e.Enabled, e.Checkable});
+    return out;
+}
+std::vector<Want> TheMenu(bool masquerChecked) {
+    return {{"&Réinitialiser le compteur", false, false, true, false},
+            {"&Masquer", false, masquerChecked, true, true},
+            {"&Quitter", true, false, true, false},
+            {"&A propos de ...", false, false, true, false}};
+}
+
+// The menu the window opens on a right click, as the fake window system was handed it.
+std::vector<Want> WindowsMenu(platform::FakeWindowSystem& windows) {
+    const std::size_t before = windows.Menus.size();
+    windows.ChooseMenuEntry = [](const auto&) { return -1; };
+    windows.Click(Form1->Handle(), platform::MouseButton::Right, 10, 10);
+    if (windows.Menus.size() != before + 1) {
+        ADD_FAILURE() << "no menu on a right click on the window";
+        return {};
+    }
+    return Described(windows.Menus.back().Entries);
+}
+
+TEST_F(TrayMenuTest, TheExportedMenuIsTheWindowsMenuInBothStatesOfMasquer) {
+    EXPECT_EQ(Described(Exported()), TheMenu(false));
+    EXPECT_EQ(WindowsMenu(windows), TheMenu(false));
+
+    windows.ChooseFromTrayMenu(1, Index("Masquer"));
+    EXPECT_EQ(Described(Exported()), TheMenu(true));
+    EXPECT_EQ(WindowsMenu(windows), TheMenu(true));
 }
 
 TEST_F(TrayMenuTest, MasquerFromTheHostKeepsItsCheckMarkAndALeftPressBringsTheWindowBack) {
     windows.ChooseFromTrayMenu(1, Index("Masquer"));
     EXPECT_FALSE(Form1->Visible());
-    EXPECT_TRUE(Exported()[1].Checked);
+    EXPECT_EQ(Described(Exported()), TheMenu(true));
 
     ASSERT_TRUE(windows.TrayPress(1, TrayActivation{TrayButton::Left, std::nullopt, TrayHost::StatusNotifier}));
     EXPECT_TRUE(Form1->Visible());
-    EXPECT_TRUE(Exported()[1].Checked) << "a left press leaves the mark";
+    EXPECT_EQ(Described(Exported()), TheMenu(true)) << "a left press leaves the mark";
 
     // Cleared from the window's own menu: the host's copy follows.
     windows.ChooseMenuEntry = [](const auto&) { return 1; };
     windows.Click(Form1->Handle(), platform::MouseButton::Right, 10, 10);
     EXPECT_TRUE(Form1->Visible());
-    EXPECT_FALSE(Exported()[1].Checked);
+    EXPECT_EQ(Described(Exported()), TheMenu(false));
 }
 
 TEST_F(TrayMenuTest, QuitterAboutAndResetRunTheirHandlers) {

@@ -11,8 +11,11 @@ start_tray
 start_app
 wait_tray_icon || fail "no icon of the program in trayer's panel"
 
-xprop -id "$MAIN_WIN" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW &&
-    ok "the window takes part in the close protocol" || log "the window does not list WM_DELETE_WINDOW"
+# A window manager sends the request only to a window that lists it in WM_PROTOCOLS: without it
+# no desktop would ever send what this scenario sends, and the checks below would prove nothing.
+protocols="$(xprop -id "$MAIN_WIN" WM_PROTOCOLS 2>&1)"
+grep -q '\bWM_DELETE_WINDOW\b' <<<"$protocols" && ok "the window takes part in the close protocol ($protocols)" ||
+    fail "the window does not list WM_DELETE_WINDOW: $protocols"
 # Each request is followed by a right click, which the program handles after it: the menu that
 # opens shows the request was dealt with, and that the program still answers.
 for i in 1 2; do

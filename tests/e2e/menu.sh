@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The popup menu, opened by a right click on the window or a right press on the tray icon:
 # two columns; "Réinitialiser le compteur" asks first and rewrites the log only on "Oui";
-# "Masquer" hides the window until a left press on the tray icon; "Quitter" is refused while
-# connected, and otherwise ends the program and takes the tray icon away.
+# "Masquer" hides the window until a left press on the tray icon (lib_hosts.sh); "Quitter" is
+# refused while connected, and otherwise ends the program and takes the tray icon away.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib_hosts.sh"
 e2e_begin menu
 try_netns
 seed_log "01/02/2003 04:05:06" 1234
@@ -107,20 +108,7 @@ why="$(log_well_formed)" && ok "log well formed" || fail "log: $why"
 # "Masquer" (arrow keys and Return) hides the window; a left press on the tray icon shows it.
 right_click_window
 wait_menu || fatal "no menu after a right click on the window"
-xdotool key Down Down Return
-if wait_main_map_state IsUnMapped 1.5; then
-    ok "\"Masquer\" hides the window"
-else
-    fail "after \"Masquer\" the window is $GMAP"
-fi
-find_tray_icon && ok "the tray icon stays" || fail "the tray icon went with the window"
-xdotool mousemove $((TRAY_X + TRAY_W / 2)) $((TRAY_Y + TRAY_H / 2)) click 1
-park_mouse
-if wait_main_map_state IsViewable 1.5; then
-    ok "a left press on the tray icon shows the window again"
-else
-    fail "after a left press on the tray icon the window is $GMAP"
-fi
+hide_and_bring_back trayer
 
 # "A propos de ..." (access key A) shows a box, which Return closes.
 right_click_window

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The tray in xfce4-panel as a StatusNotifierItem host, through real clicks on the panel: a
-# right click shows the four commands the icon exports, drawn by the panel; "Masquer" chosen
-# there hides the window and a left click on the icon brings it back; "A propos de ..." shows
-# the about box; while connected the icon changes each second.
+# right click shows the four commands the icon exports, drawn by the panel, and no menu of the
+# program's own; "Masquer" chosen there hides the window and a left click on the icon brings it
+# back (lib_hosts.sh), its check mark drawn afterwards; "A propos de ..." shows the about box;
+# while connected the icon changes each second.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_panel.sh"
+source "$(dirname "$0")/lib_hosts.sh"
 panel_run_on_private_bus panel-sni
 
 e2e_begin panel-sni
@@ -19,26 +21,6 @@ open_menu() {
     wait_panel_menu
 }
 
-# The picture of the menu's rows from $1 to $2 (screen pixels), as a hash.
-rows_picture() {
-    import -window root "$WORK/rows.png" 2>/dev/null &&
-        area_hash "$WORK/rows.png" "$PMENU_X" "$1" "$PMENU_W" "$(($2 - $1 + 1))"
-}
-
-# Clicks the menu's entry $1 (1 to 4), found as the $1-th row of text on screen. GTK takes the
-# click once it has seen the pointer move onto the entry, which it then draws highlighted: the
-# click waits for that drawing.
-choose_entry() {
-    local row top bottom before
-    row="$(panel_menu_rows | sed -n "${1}p")"
-    [ -n "$row" ] || return 1
-    top="$((${row% *} - 2))" bottom="$((${row#* } + 2))"
-    before="$(rows_picture "$top" "$bottom")"
-    xdotool mousemove "$((PMENU_X + PMENU_W / 2))" "$(((top + bottom) / 2))"
-    wait_window_event "$PMENU_WIN" 5 eval '[ "$(rows_picture '"$top $bottom"')" != "$before" ]' || return 1
-    xdotool click 1
-}
-
 # A fingerprint of the left margin of the menu's entry $1, where GTK draws a check mark.
 entry_margin() {
     local row
@@ -50,6 +32,9 @@ entry_margin() {
 
 # ---- the menu ---------------------------------------------------------------------------------
 
+# The program must not open a menu of its own beside the panel's: every window mapped from here on
+# is recorded, to be read once the program has shown a window at a later call of the panel's.
+start_map_record
 open_menu || fatal "no menu after a right click on the icon"
 shot menu
 rows="$(panel_menu_rows | wc -l)"
@@ -58,18 +43,22 @@ if [ "$rows" = 4 ]; then
 else
     fail "the menu after a right click has $rows rows of text, not the program's four: $(panel_menu_rows | tr '\n' ';')"
 fi
-find_menu && fail "the program opened its own menu as well"
 unchecked_margin="$(entry_margin 2)"
 
 # ---- "Masquer", then a left click --------------------------------------------------------------
 
-choose_entry 2 || fatal "no second entry in the menu"
-wait_no_panel_menu || fail "the menu stays after a choice"
-wait_main_map_state IsUnMapped 10 && ok "\"Masquer\" hides the window" || fatal "after \"Masquer\" the window is $GMAP"
-xdotool mousemove "$ICON_CX" "$ICON_CY" click 1
-wait_main_map_state IsViewable 10 && ok "a left click on the icon brings the window back" ||
-    fail "after a left click on the icon the window is $GMAP"
-park_mouse
+hide_and_bring_back panel-sni
+# Had the panel passed its right click on to the program (ContextMenu), the program would have
+# opened its own menu then: the panel's calls reach the program in the order it made them, and the
+# program maps its windows in the order it handles them, so that menu would be in the record
+# before the window's return, which the panel's later left click (Activate) asked for.
+if back="$(wait_recorded_map "$MAIN_WIN" 10)"; then
+    own="$(recorded_maps lignoscope "" "$back" | awk '{ print $2 }' | paste -sd ' ')"
+    [ -z "$own" ] && ok "the program opened no window of its own on the panel's right click" ||
+        fail "the program mapped windows of its own ($own) between the panel's right click and its window's return"
+else
+    fail "the window's return is not in the record of mapped windows"
+fi
 
 # "Masquer" is still checked: the panel draws its mark, so its row differs from the first time.
 open_menu || fatal "no menu after a second right click"
@@ -82,7 +71,7 @@ wait_no_panel_menu || fail "the menu stays after Escape"
 # ---- "A propos de ..." ------------------------------------------------------------------------
 
 open_menu || fatal "no menu after a third right click"
-choose_entry 4 || fatal "no fourth entry in the menu"
+choose_panel_entry 4 || fatal "no fourth entry in the menu"
 if wait_box 'lignoscope'; then
     ok "\"A propos de ...\" shows the about box"
     shot about

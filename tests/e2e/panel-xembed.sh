@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The tray in xfce4-panel as an XEmbed tray: with no session bus for the program, its icon is
 # embedded in the panel's tray plugin and draws, pixel for pixel, its picture as drawn at the
-# icon's size; a right click on it opens the program's own two-column menu, and a left click
-# brings the hidden window back.
+# icon's size; a right click on it opens the program's own two-column menu and no menu of the
+# panel's, and "Masquer" chosen there hides the window, which a left click on the icon brings
+# back (lib_hosts.sh).
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/lib_panel.sh"
+source "$(dirname "$0")/lib_hosts.sh"
 panel_run_on_private_bus panel-xembed
 
 e2e_begin panel-xembed
@@ -38,6 +40,9 @@ else
     check_embedded_picture "with the machine's routes" "lignoscope tray0 tray1 tray2" embedded
 fi
 
+# The panel must not open a menu of its own on the icon's right click: every window mapped from
+# here on is recorded, to be read once the panel has answered a later right click of its own.
+start_map_record
 xdotool mousemove $((TRAY_X + TRAY_W / 2)) $((TRAY_Y + TRAY_H / 2)) click 3
 if wait_menu; then
     ok "a right click on the icon opens the program's menu (${MENU_W}x$MENU_H)"
@@ -46,13 +51,25 @@ if wait_menu; then
 else
     fatal "no menu after a right click on the embedded icon"
 fi
-find_panel_menu && fail "the panel opened a menu of its own as well"
 shot menu
-# "Masquer": the second entry of the first column.
-xdotool key Down Down Return
-wait_main_map_state IsUnMapped 10 && ok "\"Masquer\" hides the window" || fatal "after \"Masquer\" the window is $GMAP"
-xdotool mousemove $((TRAY_X + TRAY_W / 2)) $((TRAY_Y + TRAY_H / 2)) click 1
-wait_main_map_state IsViewable 10 && ok "a left click on the icon brings the window back" ||
-    fail "after a left click on the icon the window is $GMAP"
+hide_and_bring_back panel-xembed
+
+# A right click on the tray plugin beside the icon reaches the panel, which opens its plugin's
+# menu: the panel handles the presses it gets in order, so a menu it opened on the right click on
+# the icon, earlier, would be in the record before this one.
+find_panel_plugin || fatal "the panel's tray plugin is gone"
+xdotool mousemove $((PLUGIN_X + PLUGIN_W - 2)) $((PLUGIN_Y + PLUGIN_H / 2)) click 3
+if wait_panel_menu && wait_recorded_map "$PMENU_WIN" 10 >/dev/null; then
+    menus="$(recorded_maps wrapper-2.0 MENU | wc -l)"
+    case "$menus" in
+        1) ok "the panel opened no menu on the icon's right click (its menu on a right click beside the icon is the first it opened)" ;;
+        0) fail "the panel's menu is not in the record as a menu of its plugin's: nothing tells whether it answered the icon's right click" ;;
+        *) fail "the panel mapped $menus menus, one before its menu beside the icon: it answered the icon's right click (line and window of each: $(recorded_maps wrapper-2.0 MENU | paste -sd ';'))" ;;
+    esac
+    xdotool key Escape
+    wait_no_panel_menu || fail "the panel's menu stays after Escape"
+else
+    fail "no menu of the panel's after a right click on its tray plugin beside the icon: nothing tells whether it answered the icon's"
+fi
 
 app_running && ok "the program still runs" || fail "the program ended"

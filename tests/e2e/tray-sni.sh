@@ -5,8 +5,10 @@
 # tooltip, the theme icon's name and the pixels; the description (IconAccessibleDesc and the
 # tooltip's description) as the state changes; the animation while connected, one signal a
 # tick; the menu it exports; ContextMenu answered at once, with the program's menu then opening
-# at the pointer (where a host's click leaves it); Activate showing the window.
+# at the pointer (where a host's click leaves it), not at the call's point; "Masquer" hiding the
+# window and Activate showing it (lib_hosts.sh).
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib_hosts.sh"
 # gdbus prints what it reads in the caller's locale ("é" as "?" in the POSIX one): the program's
 # French texts are compared as UTF-8 whatever the caller's locale.
 gdbus() { LC_ALL=C.UTF-8 command gdbus "$@"; }
@@ -42,34 +44,22 @@ printf '[Icon Theme]\nName=Hicolor\nDirectories=16x16/apps\n\n[16x16/apps]\nSize
 events="$WORK/watcher-events.log"
 /usr/bin/python3 "$E2E_DIR/sni_watcher.py" "$events" >"$WORK/watcher.log" 2>&1 &
 E2E_EXTRA_PIDS+=($!)
-
-# Polls until the file $1 has a line matching $2 (up to $3 seconds); prints the first match.
-wait_line() {
-    local file="$1" pattern="$2" limit="$3" start line
-    start="$(now)"
-    while :; do
-        line="$(grep -m 1 -E -- "$pattern" "$file" 2>/dev/null)"
-        [ -n "$line" ] && { echo "$line"; return 0; }
-        past "$start" "$limit" && return 1
-        sleep 0.1
-    done
-}
-
-wait_line "$events" '^ready$' 30 >/dev/null || fatal "the watcher did not start (see $WORK/watcher.log)"
+wait_for_line 30 "$events" '^ready$' "$!" || fatal "the watcher did not start (see $WORK/watcher.log)"
 log "watcher on the private bus $DBUS_SESSION_BUS_ADDRESS"
 
 # Every signal of an item on the bus, to count what the program's item sends.
 signals="$WORK/item-signals.log"
 stdbuf -oL dbus-monitor --session "type='signal',interface='$SNI_ITEM_IFACE'" >"$signals" 2>"$WORK/dbus-monitor.log" &
 E2E_EXTRA_PIDS+=($!)
-wait_line "$signals" . 10 >/dev/null || fatal "dbus-monitor did not start (see $WORK/dbus-monitor.log)"
+wait_for_line 10 "$signals" . "$!" || fatal "dbus-monitor did not start (see $WORK/dbus-monitor.log)"
 
 start_display 1024x600x24
 APP_EXTRA_ENV=(DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" XDG_DATA_DIRS="$WORK/share:/usr/share")
 start_app
 park_mouse
 
-line="$(wait_line "$events" '^item ' 30)" || fatal "the program's icon did not register with the watcher"
+wait_for_line 30 "$events" '^item ' "$APP_PID" || fatal "the program's icon did not register with the watcher"
+line="$(grep -m 1 '^item ' "$events")"
 ITEM="${line#item }"
 ok "the icon registers with the watcher as $ITEM"
 
@@ -156,13 +146,15 @@ if [ "$NETNS" = 1 ]; then
         fail "idle, the item sent $idle_signals NewIcon or NewToolTip signals: $(grep -c . "$signals") lines in $signals"
     from_line=$(($(wc -l <"$signals") + 1))
     connect
+    # The pictures shown, read again at each signal of the item's.
     declare -A frames=()
-    start="$(now)"
-    while [ "${#frames[@]}" -lt 3 ] && ! past "$start" 15; do
+    three_frames_seen() {
+        local h
         h="$(pixmap_hash)"
         [ "$h" != "$idle_hash" ] && frames["$h"]=1
-        sleep 0.2
-    done
+        [ "${#frames[@]}" -ge 3 ]
+    }
+    wait_dbus_event "$ITEM" 15 three_frames_seen
     if [ "${#frames[@]}" -ge 2 ]; then
         ok "the icon animates while connected (${#frames[@]} pictures, none the idle one)"
     else
@@ -188,10 +180,7 @@ if [ "$NETNS" = 1 ]; then
     [ "$(tooltip_description)" = "$desc" ] && ok "and the tooltip's description follows" ||
         fail "connected, the tooltip's description: $(tooltip_description)"
     disconnect
-    start="$(now)"
-    while [ "$(pixmap_hash)" != "$idle_hash" ] && ! past "$start" 10; do
-        sleep 0.2
-    done
+    wait_dbus_event "$ITEM" 10 eval '[ "$(pixmap_hash)" = "$idle_hash" ]'
     [ "$(pixmap_hash)" = "$idle_hash" ] && ok "the idle picture comes back when disconnected" ||
         fail "the idle picture did not come back after disconnecting"
     grep -q "'$SNI_THEME_NAME'" <<<"$(item_property IconName)" && ok "and its name" ||
@@ -234,39 +223,37 @@ fi
 # ---- ContextMenu: answered at once, the menu at the pointer -------------------------------------
 
 find_menu && fatal "a menu is open before any ContextMenu call"
-# A host calls ContextMenu on a click on its icon: the pointer is there.
+# A host calls ContextMenu on a click on its icon: the pointer is there. The point the call
+# carries is the host's idea of where to open a menu, which hosts give in their own coordinates or
+# not at all: the program's menu opens at the pointer, as on a press in an XEmbed tray. The two
+# differ here, so that the menu's place tells which one was used.
 xdotool mousemove 300 200
 # The call must come back while the menu is still open: a reply only once the menu closes
 # would leave a host without one (it gives up after 25 s).
-if answer="$(item_call ContextMenu 20 300 200)"; then
+if answer="$(item_call ContextMenu 20 620 340)"; then
     ok "ContextMenu answered ($answer)"
 else
     fail "ContextMenu got no answer: $answer"
 fi
 if wait_menu; then
     ok "the menu is open, after the answer"
-    [ "$MENU_X,$MENU_Y" = "300,200" ] && ok "the menu's top-left is at the pointer (300,200)" ||
-        fail "the menu is at $MENU_X,$MENU_Y, not at the pointer (300,200): $(xdotool getmouselocation)"
+    [ "$MENU_X,$MENU_Y" = "300,200" ] && ok "the menu's top-left is at the pointer (300,200), not at the call's point" ||
+        fail "the menu is at $MENU_X,$MENU_Y, not at the pointer (300,200; the call said 620,340): $(xdotool getmouselocation)"
 else
     fatal "no menu after ContextMenu"
 fi
 shot menu
 
-# "Masquer" hides the window; Activate shows it again, as a left press on the icon does.
-xdotool key Down Down Return
-wait_main_map_state IsUnMapped 5 && ok "\"Masquer\" hides the window" || fatal "after \"Masquer\" the window is $GMAP"
+# "Masquer" hides the window; Activate shows it again, as a left press on the icon does; the
+# exported "Masquer" is checked then, as the program's own is.
+hide_and_bring_back sni-watcher
 [ "$(menu_checks)" = "2:checkmark:1" ] && ok "and the exported \"Masquer\" is checked" ||
     fail "after \"Masquer\", the exported menu's check items: $(menu_checks)"
-if answer="$(item_call Activate 20 10 10)"; then
-    ok "Activate answered"
-else
-    fail "Activate got no answer: $answer"
-fi
-wait_main_map_state IsViewable 5 && ok "Activate shows the window" || fail "after Activate the window is $GMAP"
 
-# A point near the bottom-right corner: the menu opens there, pushed back onto the screen.
+# The pointer near the bottom-right corner (the call's point far from it): the menu opens there,
+# pushed back onto the screen.
 xdotool mousemove 1000 590
-if answer="$(item_call ContextMenu 20 1000 590)"; then
+if answer="$(item_call ContextMenu 20 40 30)"; then
     ok "ContextMenu near the corner answered"
 else
     fail "ContextMenu near the corner got no answer: $answer"
