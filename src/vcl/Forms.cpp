@@ -168,6 +168,9 @@ void TCustomForm::PaintInvalid() {
     // until it comes into view.
     QRect shown = whole;
     if (seen) shown &= *seen;
+    // The usual case ten times a second: the gauge changed above the screen's edge. The region's
+    // bounds answer that without building an empty region.
+    if (!dirty_.boundingRect().intersects(shown)) return;
     const QRegion changed = dirty_.intersected(shown);
     if (changed.isEmpty()) return;
     {

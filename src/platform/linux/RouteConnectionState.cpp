@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace platform {
@@ -44,8 +45,13 @@ void ForEachLine(const std::string& path, LineHandler&& handle) {
 
 // /proc/net/route, after its header:
 // Iface Destination Gateway Flags RefCnt Use Metric Mask MTU Window IRTT (addresses in hex).
+// A row whose destination holds a digit other than 0 is no default route: most rows are passed
+// over after two fields (the table is read every second).
+bool MayBeZero(std::string_view hex) { return hex.find_first_of("123456789abcdefABCDEF") == std::string_view::npos; }
+
 std::optional<std::string_view> Ipv4DefaultRouteDevice(std::string_view line) {
     std::string_view fields[8];
+    if (textscan::SplitFields(line, fields, 2) < 2 || !MayBeZero(fields[1])) return std::nullopt;
     if (textscan::SplitFields(line, fields, 8) < 8) return std::nullopt;
     const auto destination = textscan::ParseNumber<std::uint32_t>(fields[1], 16);
     const auto mask = textscan::ParseNumber<std::uint32_t>(fields[7], 16);
@@ -58,6 +64,9 @@ std::optional<std::string_view> Ipv4DefaultRouteDevice(std::string_view line) {
 // prefix length, next hop, metric, reference count, use count, flags, device.
 std::optional<std::string_view> Ipv6DefaultRouteDevice(std::string_view line) {
     std::string_view fields[10];
+    if (textscan::SplitFields(line, fields, 1) < 1 || fields[0].size() != 32 || !MayBeZero(fields[0])) {
+        return std::nullopt;
+    }
     if (textscan::SplitFields(line, fields, 10) < 10) return std::nullopt;
     const std::string_view destination = fields[0];
     if (destination.size() != 32 || destination.find_first_not_of('0') != std::string_view::npos) {
@@ -71,9 +80,12 @@ std::optional<std::string_view> Ipv6DefaultRouteDevice(std::string_view line) {
 }  // namespace
 
 RouteConnectionState::RouteConnectionState(std::string procRoot, std::string sysRoot)
+    : RouteConnectionState(std::move(procRoot), std::make_shared<NetInterfaceTable>(std::move(sysRoot))) {}
+
+RouteConnectionState::RouteConnectionState(std::string procRoot, std::shared_ptr<NetInterfaceTable> interfaces)
     : ipv4RoutesPath_(procRoot + "/net/route"),
       ipv6RoutesPath_(procRoot + "/net/ipv6_route"),
-      interfaces_(std::move(sysRoot)) {}
+      interfaces_(std::move(interfaces)) {}
 
 int RouteConnectionState::InternetGetConnectedState(std::uint32_t* flags, std::uint32_t /*reserved*/) {
     const auto connection = FindConnection();
@@ -81,7 +93,7 @@ int RouteConnectionState::InternetGetConnectedState(std::uint32_t* flags, std::u
     return connection ? 1 : 0;
 }
 
-std::optional<std::uint32_t> RouteConnectionState::FindConnection() const {
+std::optional<std::uint32_t> RouteConnectionState::FindConnection() {
     // The first usable default route decides; IPv4 is looked at first.
     std::optional<std::uint32_t> connection;
     const auto consider = [&](std::optional<std::string_view> device) {
@@ -98,11 +110,11 @@ std::optional<std::uint32_t> RouteConnectionState::FindConnection() const {
     return connection;
 }
 
-std::optional<std::uint32_t> RouteConnectionState::ConnectionThrough(std::string_view device) const {
-    const auto flags = interfaces_.Flags(device);
+std::optional<std::uint32_t> RouteConnectionState::ConnectionThrough(std::string_view device) {
+    const auto flags = interfaces_->Files().Flags(device);
     if (!flags || (*flags & kIffUp) == 0) return std::nullopt;
     if (device == "lo" || (*flags & kIffLoopback) != 0) return std::nullopt;
-    const auto type = interfaces_.Type(device);
+    const auto type = interfaces_->Type(device);
     if (type == kArphrdLoopback) return std::nullopt;
     return type == kArphrdPpp ? INTERNET_CONNECTION_MODEM : INTERNET_CONNECTION_LAN;
 }
