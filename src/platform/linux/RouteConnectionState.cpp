@@ -2,6 +2,7 @@
 
 #include "platform/linux/TextScan.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -45,9 +46,11 @@ void ForEachLine(const std::string& path, LineHandler&& handle) {
 
 // /proc/net/route, after its header:
 // Iface Destination Gateway Flags RefCnt Use Metric Mask MTU Window IRTT (addresses in hex).
-// A row whose destination holds a digit other than 0 is no default route: most rows are passed
-// over after two fields (the table is read every second).
-bool MayBeZero(std::string_view hex) { return hex.find_first_of("123456789abcdefABCDEF") == std::string_view::npos; }
+// A destination that reads as zero is made of zeros (after a "0x" at most): any other row is
+// passed over after its first fields, not parsed whole (the tables are read every second).
+bool MayBeZero(std::string_view hex) {
+    return std::all_of(hex.begin(), hex.end(), [](char c) { return c == '0' || c == 'x' || c == 'X'; });
+}
 
 std::optional<std::string_view> Ipv4DefaultRouteDevice(std::string_view line) {
     std::string_view fields[8];
