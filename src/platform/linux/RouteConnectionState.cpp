@@ -2,8 +2,11 @@
 
 #include "platform/linux/TextScan.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -25,23 +28,45 @@ bool IsUsableRouteFlags(std::optional<std::uint32_t> flags) {
 }
 
 // Calls handle(line) for each line of the file until it returns true. A missing or unreadable
-// file has no lines. Reads through one stack buffer: this runs every second.
+// file has no lines. A line longer than kLineBufferSize - 1 characters (its newline counted) is
+// skipped whole. Reads the file in blocks into stack buffers, with no stdio stream to set up and
+// take down: this runs every second.
 template <typename LineHandler>
 void ForEachLine(const std::string& path, LineHandler&& handle) {
-    std::FILE* file = std::fopen(path.c_str(), "re");
-    if (file == nullptr) return;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char block[4096];
     char line[kLineBufferSize];
-    bool skippingRest = false;  // inside a line too long for the buffer
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        const std::size_t length = std::strlen(line);
-        const bool endsLine = length > 0 && line[length - 1] == '\n';
-        if (skippingRest || (!endsLine && !std::feof(file))) {
-            skippingRest = !endsLine;
-            continue;
+    std::size_t length = 0;  // of the line being gathered, its newline included
+    bool overlong = false;   // the line being gathered does not fit: skipped to its end
+    bool done = false;
+    while (!done) {
+        const ssize_t got = read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        const char* p = block;
+        const char* const end = block + got;
+        while (p < end && !done) {
+            const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const char* const stop = newline != nullptr ? newline + 1 : end;
+            const auto n = static_cast<std::size_t>(stop - p);
+            if (!overlong && length + n < kLineBufferSize) {
+                std::memcpy(line + length, p, n);
+                length += n;
+            } else {
+                overlong = true;
+            }
+            p = stop;
+            if (newline != nullptr) {
+                if (!overlong) done = handle(std::string_view(line, length));
+                length = 0;
+                overlong = false;
+            }
         }
-        if (handle(std::string_view(line, length))) break;
     }
-    std::fclose(file);
+    // A last line without its newline counts when it fits with room to spare.
+    if (!done && !overlong && length > 0 && length < kLineBufferSize - 1) handle(std::string_view(line, length));
+    close(fd);
 }
 
 // /proc/net/route, after its header:
