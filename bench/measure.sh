@@ -10,7 +10,9 @@
 #     median.
 # Usage: bench/measure.sh [BUILD_DIR]   (as root: the namespaces need it)
 # Environment: ROUNDS (2), STEADY_S (60), WARMUP_S (5), LAUNCHES (10), GEOMETRY (1920x1080x24),
-# STATES ("connected disconnected"), OUT (a file for the raw figures; default under the temp dir).
+# STATES ("connected disconnected"), OUT (a file for the raw figures; default under the temp dir),
+# BASELINE (1; 0 leaves the Qt baseline out: the program and the floor alone, on a less loaded
+# machine), CPU_TARGET (1.5) and SWITCH_TARGET (1.2), the ratios to the floor the summary checks.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -26,7 +28,14 @@ WARMUP_S="${WARMUP_S:-5}"
 LAUNCHES="${LAUNCHES:-10}"
 GEOMETRY="${GEOMETRY:-1920x1080x24}"
 STATES="${STATES:-connected disconnected}"
-for f in "$APP" "$BASE" "$FLOOR" "$PROBE"; do [ -x "$f" ] || { echo "missing $f (build the targets first)" >&2; exit 2; }; done
+BASELINE="${BASELINE:-1}"
+CPU_TARGET="${CPU_TARGET:-1.5}"
+SWITCH_TARGET="${SWITCH_TARGET:-1.2}"
+WHO="app floor"
+needed=("$APP" "$FLOOR")
+if [ "$BASELINE" = 1 ]; then WHO="app base floor"; needed+=("$BASE"); fi
+[ "$LAUNCHES" -gt 0 ] && needed+=("$PROBE")
+for f in "${needed[@]}"; do [ -x "$f" ] || { echo "missing $f (build the targets first)" >&2; exit 2; }; done
 
 WORK="$(mktemp -d /tmp/lignoscope-measure-XXXXXX)"
 OUT="${OUT:-$WORK/results.txt}"
@@ -115,23 +124,23 @@ for state in $STATES; do
         esac
         dir="$(mktemp -d "$WORK/app-XXXXXX")"
         launch "$da" "$dir" "$state" "$APP"; app=$LAUNCHED
-        launch "$db" "$WORK" "$state" "$BASE"; base=$LAUNCHED
         launch "$dc" "$WORK" "$state" "$FLOOR"; floor=$LAUNCHED
-        declare -A pid=([app]=$app [base]=$base [floor]=$floor) disp=([app]=$da [base]=$db [floor]=$dc)
+        declare -A pid=([app]=$app [floor]=$floor) disp=([app]=$da [base]=$db [floor]=$dc)
+        if [ "$BASELINE" = 1 ]; then launch "$db" "$WORK" "$state" "$BASE"; pid[base]=$LAUNCHED; fi
         sleep "$WARMUP_S"
         declare -A t0 n0 s0 x0 t1 n1 s1 x1 hwm rss
-        for who in app base floor; do
+        for who in $WHO; do
             read -r t0[$who] n0[$who] s0[$who] <<<"$(counters "${pid[$who]}")"
             read -r x0[$who] _ _ <<<"$(counters "${XVFB_PID[${disp[$who]}]}")"
         done
         sleep "$STEADY_S"
-        for who in app base floor; do
+        for who in $WHO; do
             read -r t1[$who] n1[$who] s1[$who] <<<"$(counters "${pid[$who]}")"
             read -r x1[$who] _ _ <<<"$(counters "${XVFB_PID[${disp[$who]}]}")"
             hwm[$who]="$(hwm_kb "${pid[$who]}")"; rss[$who]="$(rss_kb "${pid[$who]}")"
         done
-        kill "$app" "$base" "$floor"; wait "$app" "$base" "$floor" 2>/dev/null || true
-        for who in app base floor; do
+        kill "${pid[@]}"; wait "${pid[@]}" 2>/dev/null || true
+        for who in $WHO; do
             t=$((t1[$who] - t0[$who])); n=$((n1[$who] - n0[$who])); s=$((s1[$who] - s0[$who])); x=$((x1[$who] - x0[$who]))
             awk -v who="$who" -v st="$state" -v rd="$round" -v t="$t" -v n="$n" -v s="$s" -v h="${hwm[$who]}" -v r="${rss[$who]}" \
                 -v x="$x" -v hz="$HZ" -v secs="$STEADY_S" 'BEGIN {
@@ -144,7 +153,7 @@ done
 # ---- launch to first frame ---------------------------------------------------------------------
 
 for i in $(seq "$LAUNCHES"); do
-    for who in app base floor; do
+    for who in $WHO; do
         case "$who" in app) cmd="$APP" ;; base) cmd="$BASE" ;; floor) cmd="$FLOOR" ;; esac
         dir="$(mktemp -d "$WORK/launch-XXXXXX")"
         line="$(cd "$dir" && env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u SESSION_MANAGER DISPLAY=":$DA" \
@@ -156,7 +165,7 @@ done
 
 # ---- summary -----------------------------------------------------------------------------------
 
-awk '
+awk -v cpu_target="$CPU_TARGET" -v switch_target="$SWITCH_TARGET" '
 function median(a, n,   i, j, t) { for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
     return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
 function field(name,   i, kv) { for (i = 1; i <= NF; i++) { split($i, kv, "="); if (kv[1] == name) return kv[2] } return "" }
@@ -177,8 +186,14 @@ END {
             printf "%-13s %-9s %10.1f %10.2f %12d %10.0f   %.2f %.2f %.2f\n", s, who[i], c, w, hwm[k], x, rc, rw, rx
         }
         if (hwm["base " s] > 0) printf "%-13s peak memory program / baseline %.3f\n", s, hwm["app " s] / hwm["base " s]
+        k = "app " s
+        if (cnt[k] && cf > 0 && sf > 0)
+            printf "%-13s program / floor: CPU %.2f (target %s: %s), switches %.2f (target %s: %s)\n", s,
+                cpu[k] / cnt[k] / cf, cpu_target, cpu[k] / cnt[k] / cf <= cpu_target ? "met" : "missed",
+                sw[k] / cnt[k] / sf, switch_target, sw[k] / cnt[k] / sf <= switch_target ? "met" : "missed"
     }
     for (w in n) { delete a; for (i = 1; i <= n[w]; i++) a[i] = l[w, i]; m[w] = median(a, n[w]) }
+    if (n["app"] && !n["base"]) printf "launch to first frame, median of %d: program %.1f ms, floor %.1f ms\n", n["app"], m["app"], m["floor"]
     if (n["app"] && n["base"]) printf "launch to first frame, median of %d: program %.1f ms, baseline %.1f ms, floor %.1f ms, program / baseline %.2f\n", n["app"], m["app"], m["base"], m["floor"], m["app"] / m["base"]
 }' "$OUT" | tee -a "$OUT.summary"
 echo "raw figures: $OUT"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# User-space instructions per second of steady running, program and baseline, under callgrind
-# (repeatable where CPU time is not): each runs on its own Xvfb with trayer; counting starts
-# WARMUP_S seconds after the launch and lasts COUNT_S seconds. Kernel work is not counted.
+# User-space instructions per second of steady running, program, Qt baseline and floor, under
+# callgrind (repeatable where CPU time is not): each runs on its own Xvfb with trayer; counting
+# starts WARMUP_S seconds after the launch (the counters are zeroed then, so a start-up that a
+# loaded machine made slow is not counted) and lasts COUNT_S seconds. Kernel work is not counted.
 # Usage: bench/steady-instructions.sh [BUILD_DIR]
 # Environment: WARMUP_S (15), COUNT_S (30), GEOMETRY (1920x1080x24), STATE (connected |
-# disconnected, default disconnected; needs root for the network namespace), KEEP=1 to keep the
-# callgrind outputs for callgrind_annotate.
+# disconnected, default disconnected; needs root for the network namespace), WHO (the programs,
+# default "program baseline floor"), KEEP=1 to keep the callgrind outputs for callgrind_annotate
+# (e.g. `callgrind_annotate --inclusive=yes DIR/program.out.1`).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -14,6 +16,7 @@ WARMUP_S="${WARMUP_S:-15}"
 COUNT_S="${COUNT_S:-30}"
 GEOMETRY="${GEOMETRY:-1920x1080x24}"
 STATE="${STATE:-disconnected}"
+WHO="${WHO:-program baseline floor}"
 WORK="$(mktemp -d /tmp/lignoscope-instr-XXXXXX)"
 NS="lgs-instr-$$"
 PIDS=()
@@ -44,9 +47,14 @@ display() {
 mkdir -p "$WORK/runtime" && chmod 700 "$WORK/runtime"
 
 declare -A PID
-for who in program baseline; do
+for who in $WHO; do
     display; n=$((d + 1))
-    bin="$BUILD/lignoscope"; [ "$who" = baseline ] && bin="$BUILD/lignoscope_baseline"
+    case "$who" in
+        program) bin="$BUILD/lignoscope" ;;
+        baseline) bin="$BUILD/lignoscope_baseline" ;;
+        floor) bin="$BUILD/lignoscope_floor" ;;
+        *) echo "unknown program $who" >&2; exit 2 ;;
+    esac
     mkdir -p "$WORK/$who"
     (cd "$WORK/$who" && exec ip netns exec "$NS" env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS \
         -u SESSION_MANAGER DISPLAY=":$d" XDG_RUNTIME_DIR="$WORK/runtime" QT_QPA_PLATFORM=xcb \
@@ -56,11 +64,13 @@ for who in program baseline; do
     PIDS+=("$!")
 done
 sleep "$WARMUP_S"
-for who in program baseline; do callgrind_control -i on "${PID[$who]}" >/dev/null 2>&1; done
+for who in $WHO; do callgrind_control -i on "${PID[$who]}" >/dev/null 2>&1; done
+sleep 3
+for who in $WHO; do callgrind_control -z "${PID[$who]}" >/dev/null 2>&1; done
 sleep "$COUNT_S"
-for who in program baseline; do callgrind_control -d "${PID[$who]}" >/dev/null 2>&1; done
+for who in $WHO; do callgrind_control -d "${PID[$who]}" >/dev/null 2>&1; done
 sleep 1
-for who in program baseline; do
+for who in $WHO; do
     total=0
     for f in "$WORK/$who.out"*; do
         v="$(awk '/^summary:/ {print $2}' "$f")"; total=$((total + ${v:-0}))

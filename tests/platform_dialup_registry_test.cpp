@@ -3,7 +3,9 @@
 #include "platform/linux/DialUpStatsRegistry.h"
 #include "platform_temp_tree.h"
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 namespace {
 
 using platform::DialUpStatsRegistry;
+using platform::NetInterfaceTable;
 using platform::RegDataType;
 using platform::RegQuery;
 
@@ -52,10 +55,24 @@ Bytes Read(DialUpStatsRegistry& registry, const std::string& name) {
     return query.Value.Data;
 }
 
+// A clock the test moves: by default each reading is a second after the last (each read is a
+// tick of its own and sees the tree as it is now); frozen, the reads fall within one tick.
+struct TestClock {
+    std::chrono::steady_clock::time_point Now{};
+    bool Frozen = false;
+    std::chrono::steady_clock::time_point operator()() {
+        if (!Frozen) Now += std::chrono::seconds(1);
+        return Now;
+    }
+};
+
 class DialUpStatsRegistryTest : public testing::Test {
 protected:
     TempTree tree;
-    DialUpStatsRegistry registry{tree.Root() + "/sys"};
+    TestClock clock;
+    std::shared_ptr<NetInterfaceTable> interfaces =
+        std::make_shared<NetInterfaceTable>(tree.Root() + "/sys", [this] { return clock(); });
+    DialUpStatsRegistry registry{interfaces};
 };
 
 TEST_F(DialUpStatsRegistryTest, ValuesAbsentWithoutPppInterface) {
@@ -91,6 +108,30 @@ TEST_F(DialUpStatsRegistryTest, AnInterfaceReplacedUnderTheSameNameIsSeenAsItIsN
     EXPECT_EQ(registry.QueryValue(kStatsKey, kReceived).Result, RegQuery::Status::Absent);
     replace("ppp0", [&](const std::string& n) { AddPpp(tree, n, "7", "8"); });
     EXPECT_EQ(Read(registry, kReceived), (Bytes{7, 0, 0, 0}));
+}
+
+// The reads of one tick share one listing of the interfaces; the counters are read at each
+// read, and the next tick lists again, seeing interfaces that came and went.
+TEST_F(DialUpStatsRegistryTest, ReadsOfOneTickShareOneListing) {
+    AddPpp(tree, "ppp0", "5", "6");
+    clock.Frozen = true;
+    EXPECT_EQ(Read(registry, kReceived), (Bytes{5, 0, 0, 0}));
+    AddPpp(tree, "ppp1", "100", "200");
+    tree.Write("sys/class/net/ppp0/statistics/tx_bytes", "9\n");
+    EXPECT_EQ(Read(registry, kSent), (Bytes{9, 0, 0, 0})) << "same listing, counter read now";
+    clock.Now += NetInterfaceTable::kListingLifetime - std::chrono::milliseconds(1);
+    EXPECT_EQ(Read(registry, kReceived), (Bytes{5, 0, 0, 0}));
+    clock.Now += std::chrono::milliseconds(1);
+    EXPECT_EQ(Read(registry, kReceived), (Bytes{105, 0, 0, 0})) << "a listing that old is made again";
+    const auto net = std::filesystem::path(tree.Root()) / "sys/class/net";
+    std::filesystem::remove_all(net / "ppp0");
+    std::filesystem::remove_all(net / "ppp1");
+    clock.Now += NetInterfaceTable::kListingLifetime;
+    EXPECT_EQ(registry.QueryValue(kStatsKey, kSpeed).Result, RegQuery::Status::Absent);
+    // A clock that goes back lists again too.
+    AddPpp(tree, "ppp2", "1", "2");
+    clock.Now -= std::chrono::seconds(5);
+    EXPECT_EQ(Read(registry, kReceived), (Bytes{1, 0, 0, 0}));
 }
 
 TEST_F(DialUpStatsRegistryTest, SumsPppInterfacesOnly) {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -16,6 +19,7 @@ namespace {
 
 using platform::INTERNET_CONNECTION_LAN;
 using platform::INTERNET_CONNECTION_MODEM;
+using platform::NetInterfaceTable;
 using platform::RouteConnectionState;
 
 // /proc/net/route pads every line, the header included, to 127 characters.
@@ -216,6 +220,37 @@ TEST(RouteConnectionState, FollowsTableChangesBetweenCalls) {
     EXPECT_EQ(state.InternetGetConnectedState(&flags, 0), 1);
     AddInterface(tree, "ppp0", "0x1090", 512);
     EXPECT_EQ(state.InternetGetConnectedState(&flags, 0), 0);
+}
+
+// With the statistics' listing shared, the type of the route's interface comes from the tick's
+// listing, and an interface replaced under the same name is seen as it is at the next tick.
+TEST(RouteConnectionState, TypeFromTheTicksSharedListing) {
+    TempTree tree;
+    tree.Write("proc/net/route", kIpv4Header + Ipv4Route("ppp0", 0, 0, kUp, 0));
+    AddInterface(tree, "ppp0", "0x10d1", 512);
+    std::chrono::steady_clock::time_point now{};
+    const auto interfaces = std::make_shared<NetInterfaceTable>(tree.Root() + "/sys", [&] { return now; });
+    RouteConnectionState state(tree.Root() + "/proc", interfaces);
+    std::uint32_t flags = 0;
+    EXPECT_EQ(state.InternetGetConnectedState(&flags, 0), 1);
+    EXPECT_EQ(flags, INTERNET_CONNECTION_MODEM);
+    ASSERT_EQ(interfaces->Present().size(), 1u) << "the statistics read this tick's listing";
+
+    const auto net = std::filesystem::path(tree.Root()) / "sys/class/net";
+    AddInterface(tree, "ppp0.new", "0x1003", 1);
+    std::filesystem::remove_all(net / "ppp0");
+    std::filesystem::rename(net / "ppp0.new", net / "ppp0");
+    EXPECT_EQ(state.InternetGetConnectedState(&flags, 0), 1);
+    EXPECT_EQ(flags, INTERNET_CONNECTION_MODEM) << "same tick, same listing";
+    now += NetInterfaceTable::kListingLifetime;
+    EXPECT_EQ(state.InternetGetConnectedState(&flags, 0), 1);
+    EXPECT_EQ(flags, INTERNET_CONNECTION_LAN);
+
+    // An interface the listing does not hold yet is read from sysfs.
+    tree.Write("proc/net/route", kIpv4Header + Ipv4Route("ppp1", 0, 0, kUp, 0));
+    AddInterface(tree, "ppp1", "0x10d1", 512);
+    EXPECT_EQ(state.InternetGetConnectedState(&flags, 0), 1);
+    EXPECT_EQ(flags, INTERNET_CONNECTION_MODEM);
 }
 
 // This machine's own tables: whatever they hold, the answer and the flags agree.

@@ -168,6 +168,10 @@ void TCustomForm::PaintInvalid() {
     // until it comes into view.
     QRect shown = whole;
     if (seen) shown &= *seen;
+    // The usual case ten times a second: the gauge changed above the screen's edge, and what
+    // stays invalid (the form outside the skin's box, never seen) is out of sight too. Asking
+    // each of the region's few rectangles answers that without building an empty region.
+    if (std::none_of(dirty_.begin(), dirty_.end(), [&](const QRect& part) { return part.intersects(shown); })) return;
     const QRegion changed = dirty_.intersected(shown);
     if (changed.isEmpty()) return;
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,7 +30,11 @@ RegQuery FoundDWordAsBinary(std::uint32_t value) {
 
 }  // namespace
 
-DialUpStatsRegistry::DialUpStatsRegistry(std::string sysRoot) : interfaces_(std::move(sysRoot)) {}
+DialUpStatsRegistry::DialUpStatsRegistry(std::string sysRoot)
+    : interfaces_(std::make_shared<NetInterfaceTable>(std::move(sysRoot))) {}
+
+DialUpStatsRegistry::DialUpStatsRegistry(std::shared_ptr<NetInterfaceTable> interfaces)
+    : interfaces_(std::move(interfaces)) {}
 
 bool DialUpStatsRegistry::KeyExists(const std::string& key) {
     const std::string normalised = NormaliseKeyPath(key);
@@ -59,14 +64,14 @@ RegQuery DialUpStatsRegistry::QueryValue(const std::string& key, const std::stri
         // The counters are 64-bit; the value holds their sum modulo 2^32, as a 32-bit counter
         // that wraps would. A counter that cannot be read adds nothing.
         std::uint64_t total = 0;
-        for (const std::string& ppp : pppInterfaces) total += interfaces_.Counter(ppp, counter).value_or(0);
+        for (const std::string& ppp : pppInterfaces) total += interfaces_->Files().Counter(ppp, counter).value_or(0);
         return FoundDWordAsBinary(static_cast<std::uint32_t>(total));
     }
 
     // sysfs gives Mbit/s; the value is in kbit/s. PPP drivers usually know no speed (the read
     // fails with EINVAL or gives -1): then 0.
     for (const std::string& ppp : pppInterfaces) {
-        const auto mbits = interfaces_.SpeedMbits(ppp);
+        const auto mbits = interfaces_->Files().SpeedMbits(ppp);
         if (!mbits || *mbits <= 0) continue;
         constexpr std::int64_t kMaxMbits = std::numeric_limits<std::uint32_t>::max() / 1000;
         const std::uint32_t kbits = *mbits > kMaxMbits ? std::numeric_limits<std::uint32_t>::max()
@@ -77,21 +82,10 @@ RegQuery DialUpStatsRegistry::QueryValue(const std::string& key, const std::stri
 }
 
 std::vector<std::string> DialUpStatsRegistry::PppInterfaces() {
-    std::map<std::string, KnownInterface> present;
     std::vector<std::string> ppp;
-    for (NetInterfaceFiles::Entry& entry : interfaces_.Entries()) {
-        std::optional<bool> isPpp;
-        const auto it = known_.find(entry.name);
-        if (it != known_.end() && it->second.inode == entry.inode) {
-            isPpp = it->second.ppp;
-        } else if (const std::optional<std::uint32_t> type = interfaces_.Type(entry.name)) {
-            isPpp = *type == kArphrdPpp;
-        }
-        if (!isPpp) continue;  // unreadable: not remembered, tried again at the next read
-        if (*isPpp) ppp.push_back(entry.name);
-        present.emplace(std::move(entry.name), KnownInterface{entry.inode, *isPpp});
+    for (const NetInterfaceTable::Interface& i : interfaces_->Present()) {
+        if (i.type == kArphrdPpp) ppp.push_back(i.name);
     }
-    known_ = std::move(present);  // interfaces gone are forgotten
     return ppp;
 }
 

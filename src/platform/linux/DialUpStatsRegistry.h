@@ -1,14 +1,13 @@
 // The dynamic-data registry root on Linux: a read-only tree holding only the key
 // "PerfStats\StatData", whose dial-up adapter values are computed from the PPP interfaces'
-// sysfs counters at each read. Without a PPP interface the values do not exist, as on a
-// machine without a dial-up adapter.
+// sysfs counters at each read (the interfaces are listed once per tick, NetInterfaceTable).
+// Without a PPP interface the values do not exist, as on a machine without a dial-up adapter.
 #pragma once
 
 #include "platform/Registry.h"
-#include "platform/linux/NetInterfaceFiles.h"
+#include "platform/linux/NetInterfaceTable.h"
 
-#include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,8 @@ namespace platform {
 class DialUpStatsRegistry : public IRegistryRoot {
 public:
     explicit DialUpStatsRegistry(std::string sysRoot = "/sys");
+    // Lists the interfaces through `interfaces`, which the connected-state query may share.
+    explicit DialUpStatsRegistry(std::shared_ptr<NetInterfaceTable> interfaces);
 
     bool KeyExists(const std::string& key) override;
     // Nothing can be created: true only for a key that already exists.
@@ -27,16 +28,10 @@ public:
     RegQuery QueryValue(const std::string& key, const std::string& name) override;
 
 private:
-    // The PPP interfaces present, by name. An interface's type never changes, so it is read once
-    // per interface (per directory entry) rather than at every read of every value.
+    // The PPP interfaces present, by name.
     std::vector<std::string> PppInterfaces();
 
-    struct KnownInterface {
-        std::uint64_t inode;
-        bool ppp;
-    };
-    NetInterfaceFiles interfaces_;
-    std::map<std::string, KnownInterface> known_;
+    std::shared_ptr<NetInterfaceTable> interfaces_;
 };
 
 }  // namespace platform

@@ -3,15 +3,20 @@
 #include "platform/Services.h"
 #include "platform/linux/DialUpStatsRegistry.h"
 #include "platform/linux/EmptyRegistry.h"
+#include "platform/linux/NetInterfaceTable.h"
 #include "platform/linux/NtVersionQuery.h"
 #include "platform/linux/RouteConnectionState.h"
+
+#include <memory>
 
 namespace platform {
 
 void InstallLinuxServices() {
-    static RouteConnectionState connection;
+    // One listing of the interfaces a tick, for the probe and the statistics.
+    static const auto interfaces = std::make_shared<NetInterfaceTable>("/sys");
+    static RouteConnectionState connection("/proc", interfaces);
     static NtVersionQuery version;
-    static DialUpStatsRegistry dynData;
+    static DialUpStatsRegistry dynData(interfaces);
     static EmptyRegistry localMachine;
     Services& s = Current();
     s.Connection = &connection;

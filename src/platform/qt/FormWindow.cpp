@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "platform/qt/FormAccessible.h"
@@ -152,10 +154,53 @@ QPoint FormWindow::ScreenOrigin() {
     return screen != nullptr ? screen->geometry().topLeft() : QPoint();
 }
 
+namespace {
+
+// The screens' whole area, asked for at each drawing (ten times a second) where Qt builds it
+// from the list of screens each time: kept, and forgotten when a screen comes, goes or changes.
+struct ScreensAreaCache {
+    std::optional<std::optional<QRect>> area;  // outer: known; inner: nullopt without a screen
+    QPointer<QGuiApplication> watched;  // null again once that application is gone
+};
+
+void WatchScreen(ScreensAreaCache& cache, QScreen* screen) {
+    const auto forget = [&cache] { cache.area.reset(); };
+    QObject::connect(screen, &QScreen::geometryChanged, qApp, forget);
+    QObject::connect(screen, &QScreen::virtualGeometryChanged, qApp, forget);
+}
+
+std::optional<QRect> ScreensArea() {
+    static ScreensAreaCache cache;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (app != cache.watched.data()) {
+        // A new application object (tests make several): watch its screens.
+        cache = ScreensAreaCache{};
+        cache.watched = app;
+        if (app != nullptr) {
+            const auto forget = [] { cache.area.reset(); };
+            QObject::connect(app, &QGuiApplication::primaryScreenChanged, app, forget);
+            QObject::connect(app, &QGuiApplication::screenRemoved, app, forget);
+            QObject::connect(app, &QGuiApplication::screenAdded, app, [](QScreen* screen) {
+                cache.area.reset();
+                WatchScreen(cache, screen);
+            });
+            for (QScreen* screen : QGuiApplication::screens()) WatchScreen(cache, screen);
+        }
+    }
+    if (app == nullptr) return std::nullopt;
+    if (!cache.area) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        cache.area = screen != nullptr ? std::optional<QRect>(screen->virtualGeometry()) : std::nullopt;
+    }
+    return *cache.area;
+}
+
+}  // namespace
+
 QRect FormWindow::ShownArea() const {
     QRect area = box_;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        area = area.intersected(screen->virtualGeometry().translated(-(bounds_.topLeft() + ScreenOrigin())));
+    if (const std::optional<QRect> screens = ScreensArea())
+        area = area.intersected(screens->translated(-(bounds_.topLeft() + ScreenOrigin())));
     return area;
 }
 
