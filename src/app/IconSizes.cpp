@@ -26,6 +26,8 @@ std::vector<QImage> Sizes(const QString& stem) {
 
 }  // namespace
 
+std::string ApplicationId() { return kAppId; }
+
 std::vector<QImage> TrayFrameSizes(int index) { return Sizes(QStringLiteral("tray%1").arg(index)); }
 
 QString TrayFrameThemeName(int index) { return QStringLiteral("%1-tray%2").arg(QLatin1String(kAppId)).arg(index); }

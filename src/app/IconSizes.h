@@ -6,7 +6,11 @@
 
 #include <QImage>
 #include <QString>
+#include <string>
 #include <vector>
+
+// The application's id: the desktop entry, the metainfo and the theme icons are named after it.
+std::string ApplicationId();
 
 // Frame `index` of the tray animation at each size, smallest first; empty for an unknown frame.
 std::vector<QImage> TrayFrameSizes(int index);

@@ -4,6 +4,7 @@
 #include "app/Resources.h"
 #include "app/Unit1.h"
 #include "platform/linux/LinuxServices.h"
+#include "platform/qt/DesktopEntryLink.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/XServerCheck.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     SetProgramPath(argv[0]);
     platform::InstallLinuxServices();
     platform::QtWindowSystem& windows = platform::InstallQtWindowSystem(argc, argv);
+    // Desktops show the desktop entry's name and icon for the program's windows.
+    platform::LinkWindowsToDesktopEntry(ApplicationId());
     TApplication application;
     application.Icon()->LoadFromIconFile(MainIconFile(), 16);
     // The tray offers its pictures drawn at each size a panel draws, and hands their names in
