@@ -167,41 +167,35 @@ TEST_F(PiconeTest, ButtonsOnTheIcon) {
     EXPECT_EQ(windows.Menus.size(), 1u);
 }
 
-// What a tray reports reaches the component as the mouse message of its callback, and the
-// cursor it reads meanwhile is the press's point where the tray knew one.
+// What a tray reports reaches the component as the mouse message of its callback: the right
+// button opens the menu where the pointer is (on the icon), the left one shows the window.
 TEST_F(PiconeTest, TypedTrayPressesBecomeTheCallbackMessage) {
     using platform::TrayActivation;
     using platform::TrayButton;
-    using platform::TrayHost;
     NewIcon();
     AssignMenu({"Masquer"});
-    windows.Cursor = {300, 12};
+    windows.Cursor = {40, 700};
     struct Case {
-        TrayActivation Press;
-        std::optional<platform::Point> MenuAt;  // nothing: no menu
+        TrayButton Button;
+        bool Menu;
         bool Shows;
     };
     const Case cases[] = {
-        {{TrayButton::Right, platform::Point{40, 700}, TrayHost::XEmbed}, platform::Point{40, 700}, false},
-        {{TrayButton::Right, std::nullopt, TrayHost::StatusNotifier}, platform::Point{300, 12}, false},
-        {{TrayButton::Left, std::nullopt, TrayHost::StatusNotifier}, std::nullopt, true},
-        {{TrayButton::Left, platform::Point{5, 5}, TrayHost::XEmbed}, std::nullopt, true},
-        {{TrayButton::LeftDouble, platform::Point{5, 5}, TrayHost::XEmbed}, std::nullopt, false},
-        {{TrayButton::Middle, std::nullopt, TrayHost::StatusNotifier}, std::nullopt, false},
+        {TrayButton::Right, true, false},
+        {TrayButton::Left, false, true},
+        {TrayButton::LeftDouble, false, false},
+        {TrayButton::Middle, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.Press.Button));
+        SCOPED_TRACE(static_cast<int>(c.Button));
         windows.Menus.clear();
         form->SetVisible(false);
-        ASSERT_TRUE(windows.TrayPress(1, c.Press));
-        ASSERT_EQ(windows.Menus.size(), c.MenuAt ? 1u : 0u);
-        if (c.MenuAt) {
-            EXPECT_EQ(windows.Menus[0].At, *c.MenuAt);
+        ASSERT_TRUE(windows.TrayPress(1, TrayActivation{c.Button}));
+        ASSERT_EQ(windows.Menus.size(), c.Menu ? 1u : 0u);
+        if (c.Menu) {
+            EXPECT_EQ(windows.Menus[0].At, (platform::Point{40, 700}));
         }
         EXPECT_EQ(form->Visible(), c.Shows);
-        platform::POINT after{};
-        platform::GetCursorPos(&after);
-        EXPECT_EQ(platform::Point(after.x, after.y), (platform::Point{300, 12})) << "the press's point outlives it";
     }
 }
 

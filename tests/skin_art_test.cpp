@@ -16,10 +16,12 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../tools/artgen/SkinRegion.h"
 #include "app/IconSizes.h"
+#include "platform/qt/TrayIconSizes.h"
 
 namespace {
 
@@ -324,20 +326,28 @@ TEST(TrayArt, FramesAreDrawnAtEachPanelSize) {
 }
 
 // The program carries each frame and its icon at every size they are drawn at, smallest first,
-// exactly as committed; nothing for a frame it does not have.
+// byte for byte the committed files, which the tray reads as the pictures drawn; nothing for a
+// frame it does not have.
 TEST(TrayArt, TheProgramCarriesEachPictureAtEverySize) {
     struct Case {
         std::string Name;
-        std::vector<QImage> Carried;
+        std::vector<std::string_view> Carried;
     };
-    for (const Case& c : {Case{"tray0", TrayFrameSizes(0)}, Case{"tray1", TrayFrameSizes(1)},
-                          Case{"tray2", TrayFrameSizes(2)}, Case{"lignoscope", AppIconSizes()}}) {
+    for (const Case& c : {Case{"tray0", TrayFrameSizeFiles(0)}, Case{"tray1", TrayFrameSizeFiles(1)},
+                          Case{"tray2", TrayFrameSizeFiles(2)}, Case{"lignoscope", AppIconSizeFiles()}}) {
         const std::vector<int> sizes{16, 22, 24, 32, 48, 64};
         ASSERT_EQ(c.Carried.size(), sizes.size()) << c.Name;
-        for (std::size_t i = 0; i < sizes.size(); ++i) EXPECT_EQ(c.Carried[i], ArtPng(c.Name, sizes[i])) << c.Name << " " << sizes[i];
+        const std::vector<QImage> pictures = platform::PicturesFromFiles(c.Carried);
+        ASSERT_EQ(pictures.size(), sizes.size()) << c.Name;
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            const std::string file = c.Name + "-" + std::to_string(sizes[i]) + ".png";
+            EXPECT_TRUE(Bytes(c.Carried[i].begin(), c.Carried[i].end()) == ReadArt(file)) << file;
+            EXPECT_EQ(pictures[i], ArtPng(c.Name, sizes[i])) << file;
+        }
     }
-    EXPECT_TRUE(TrayFrameSizes(3).empty());
-    EXPECT_EQ(TrayFrameThemeName(2), QStringLiteral("io.github.lignoscope.Lignoscope-tray2"));
+    EXPECT_TRUE(TrayFrameSizeFiles(3).empty());
+    EXPECT_EQ(TrayFrameThemeName(2), "io.github.lignoscope.Lignoscope-tray2");
+    EXPECT_EQ(AppIconThemeName(), "io.github.lignoscope.Lignoscope");
 }
 
 // ---- application icon -----------------------------------------------------------------------

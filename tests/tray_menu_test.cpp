@@ -9,7 +9,6 @@ namespace {
 
 using platform::TrayActivation;
 using platform::TrayButton;
-using platform::TrayHost;
 
 class TrayMenuTest : public AppFixture {
 protected:
@@ -81,7 +80,7 @@ TEST_F(TrayMenuTest, MasquerFromTheHostKeepsItsCheckMarkAndALeftPressBringsTheWi
     EXPECT_FALSE(Form1->Visible());
     EXPECT_EQ(Described(Exported()), TheMenu(true));
 
-    ASSERT_TRUE(windows.TrayPress(1, TrayActivation{TrayButton::Left, std::nullopt, TrayHost::StatusNotifier}));
+    ASSERT_TRUE(windows.TrayPress(1, TrayActivation{TrayButton::Left}));
     EXPECT_TRUE(Form1->Visible());
     EXPECT_EQ(Described(Exported()), TheMenu(true)) << "a left press leaves the mark";
 

@@ -1,35 +1,33 @@
 #include "app/IconSizes.h"
 
-#include <QDirIterator>
-#include <QRegularExpression>
 #include <algorithm>
+
+#include "app/IconSizeFiles.h"
 
 namespace {
 
 // The application's id (CMakeLists.txt): the desktop entry and the theme icons are named after it.
 constexpr const char* kAppId = LIGNOSCOPE_APP_ID;
 
-// The compiled-in pictures named `stem`-SIZE.png (resources/art, the sizes the build lists),
-// smallest first.
-std::vector<QImage> Sizes(const QString& stem) {
-    const QRegularExpression name(QStringLiteral("^%1-[0-9]+\\.png$").arg(QRegularExpression::escape(stem)));
-    std::vector<QImage> images;
-    for (QDirIterator it(QStringLiteral(":/art"), QDir::Files); it.hasNext();) {
-        const QString path = it.next();
-        if (!name.match(it.fileName()).hasMatch()) continue;
-        QImage image(path);
-        if (!image.isNull()) images.push_back(image.convertToFormat(QImage::Format_ARGB32));
-    }
-    std::sort(images.begin(), images.end(), [](const QImage& a, const QImage& b) { return a.width() < b.width(); });
-    return images;
+// The compiled-in drawings of resources/art/`stem`-SIZE.png, smallest first.
+std::vector<std::string_view> Sizes(std::string_view stem) {
+    std::vector<const IconSizeFile*> found;
+    for (std::size_t i = 0; i < kIconSizeFileCount; ++i)
+        if (kIconSizeFiles[i].Stem == stem) found.push_back(&kIconSizeFiles[i]);
+    std::sort(found.begin(), found.end(), [](const IconSizeFile* a, const IconSizeFile* b) { return a->Size < b->Size; });
+    std::vector<std::string_view> files;
+    for (const IconSizeFile* file : found) files.emplace_back(reinterpret_cast<const char*>(file->Bytes), file->Length);
+    return files;
 }
 
 }  // namespace
 
-std::vector<QImage> TrayFrameSizes(int index) { return Sizes(QStringLiteral("tray%1").arg(index)); }
+std::string ApplicationId() { return kAppId; }
 
-QString TrayFrameThemeName(int index) { return QStringLiteral("%1-tray%2").arg(QLatin1String(kAppId)).arg(index); }
+std::vector<std::string_view> TrayFrameSizeFiles(int index) { return Sizes("tray" + std::to_string(index)); }
 
-std::vector<QImage> AppIconSizes() { return Sizes(QStringLiteral("lignoscope")); }
+std::string TrayFrameThemeName(int index) { return ApplicationId() + "-tray" + std::to_string(index); }
 
-QString AppIconThemeName() { return QLatin1String(kAppId); }
+std::vector<std::string_view> AppIconSizeFiles() { return Sizes("lignoscope"); }
+
+std::string AppIconThemeName() { return ApplicationId(); }

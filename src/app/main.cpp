@@ -4,6 +4,7 @@
 #include "app/Resources.h"
 #include "app/Unit1.h"
 #include "platform/linux/LinuxServices.h"
+#include "platform/qt/DesktopEntryLink.h"
 #include "platform/qt/QtWindowSystem.h"
 #include "platform/qt/XServerCheck.h"
 
@@ -13,11 +14,13 @@ int main(int argc, char** argv) {
     SetProgramPath(argv[0]);
     platform::InstallLinuxServices();
     platform::QtWindowSystem& windows = platform::InstallQtWindowSystem(argc, argv);
+    // Desktops show the desktop entry's name and icon for the program's windows.
+    platform::LinkWindowsToDesktopEntry(ApplicationId());
     TApplication application;
     application.Icon()->LoadFromIconFile(MainIconFile(), 16);
     // The tray offers its pictures drawn at each size a panel draws, and hands their names in
     // the icon theme to hosts that draw theme icons.
-    windows.DescribeTrayPicture(application.Icon()->Image(), AppIconSizes(), AppIconThemeName());
+    windows.DescribeTrayPictureFiles(application.Icon()->Image(), AppIconSizeFiles(), AppIconThemeName());
     application.OnEndSession = [] { TerminaisonParLeSysteme(); };
 
     Application->Initialize();
@@ -26,7 +29,7 @@ int main(int argc, char** argv) {
     for (int index = 0; index < Form1->ImageList1->Count(); ++index) {
         TIcon frame;
         Form1->ImageList1->GetIcon(index, &frame);
-        windows.DescribeTrayPicture(frame.Image(), TrayFrameSizes(index), TrayFrameThemeName(index));
+        windows.DescribeTrayPictureFiles(frame.Image(), TrayFrameSizeFiles(index), TrayFrameThemeName(index));
     }
     Application->Run();
     // A second copy in a directory where one already counts ends at once, with status 1.

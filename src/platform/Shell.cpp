@@ -1,16 +1,12 @@
 #include "platform/Shell.h"
 
-#include <QScopedValueRollback>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <utility>
 
 namespace platform {
 namespace {
 HWND applicationWindow = 0;
-// The point of the tray press being delivered, if it has one.
-std::optional<Point> trayPressPoint;
 
 std::intptr_t MouseMessage(TrayButton button) {
     switch (button) {
@@ -25,8 +21,6 @@ std::intptr_t MouseMessage(TrayButton button) {
 
 void DeliverTrayActivation(HWND window, std::uint32_t id, std::uint32_t callbackMessage,
                            const TrayActivation& activation) {
-    // Nested deliveries (a press while the menu of an earlier one is open) each see their own.
-    const QScopedValueRollback<std::optional<Point>> during(trayPressPoint, activation.At);
     SendMessage(window, callbackMessage, id, MouseMessage(activation.Button));
 }
 
@@ -65,7 +59,7 @@ bool ShowWindow(HWND window, int command) {
 
 bool GetCursorPos(POINT* point) {
     if (point == nullptr) return false;
-    const Point p = trayPressPoint.value_or(WindowSystem().CursorPos());
+    const Point p = WindowSystem().CursorPos();
     point->x = p.x;
     point->y = p.y;
     return true;

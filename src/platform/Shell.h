@@ -37,7 +37,7 @@ void RegisterApplicationWindow(HWND window);
 struct POINT {
     std::int32_t x, y;
 };
-// The cursor; while a tray icon's press is delivered, the point of that press where known.
+// The cursor (the pointer's position on the screen).
 bool GetCursorPos(POINT* point);
 
 }  // namespace platform

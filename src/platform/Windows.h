@@ -116,16 +116,11 @@ struct MenuEntry {
     bool Checkable = false;  // a check item: its state is told even while unchecked
 };
 
-// A press on a notification-area icon, as the window system reports it.
+// A press on a notification-area icon, as the window system reports it. The icon was clicked,
+// so the pointer (CursorPos) is where the press happened.
 enum class TrayButton { Left, LeftDouble, Right, Middle };
-// What shows the icon. An XEmbed tray hands the program the press itself. A StatusNotifierItem
-// host is told about the icon over D-Bus and calls back (Activate, ContextMenu); most such hosts
-// draw the icon's exported menu themselves (TrayMenu) and never pass the right button on.
-enum class TrayHost { XEmbed, StatusNotifier };
 struct TrayActivation {
     TrayButton Button = TrayButton::Left;
-    std::optional<Point> At;  // the press's screen point, where the window system knows it
-    TrayHost Host = TrayHost::XEmbed;
     bool operator==(const TrayActivation&) const = default;
 };
 // Hands a tray icon's activation to the icon's window as its callback message (Shell.cpp).

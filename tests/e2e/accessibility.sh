@@ -3,7 +3,9 @@
 # bus launcher with accessibility enabled, Qt's bridge switched on, pyatspi as Orca uses it):
 # the skin's texts, which follow a connection second by second and the window as it drops; the
 # pointer's press; the popup menu's four items by name, and "A propos de ..." run through its
-# accessible action, its box then in the tree.
+# accessible action, its box then in the tree. Also the desktop entry GNOME Shell and KWin find
+# for the skin and for that box (their WM_CLASS and _KDE_NET_WM_DESKTOP_FILE against the entries
+# the build installs): the program's own, with its icon.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/atspi.sh"
 e2e_begin accessibility
@@ -34,6 +36,31 @@ throughput_line() {
         END { for (i in n) if (y[i] == row && x[i] >= from) print x[i] "\t" n[i] }' <<<"$SKIN" |
         sort -n | cut -f2 | tr -d '\n'
 }
+
+# The entry and icon GNOME Shell and KWin give the window $2 ($1 names it), with the build
+# installed as a user installs it: the program's entry and its icon for both.
+app_id=io.github.lignoscope.Lignoscope
+BUILD_DIR="$(dirname "$E2E_APP")"
+installed=""
+if [ -f "$BUILD_DIR/cmake_install.cmake" ] &&
+    cmake --install "$BUILD_DIR" --prefix "$WORK/prefix" >"$WORK/install.log" 2>&1; then
+    installed="$WORK/prefix/share/applications"
+fi
+desktop_entry_shown() {
+    local got
+    if [ -z "$installed" ]; then
+        skip_note "desktop entry of $1: $E2E_APP is not in a build tree that installs"
+        return
+    fi
+    got="$(xprop -id "$2" -notype WM_CLASS _KDE_NET_WM_DESKTOP_FILE _GTK_APPLICATION_ID |
+        python3 "$E2E_DIR/../packaging/window_desktop_entry.py" "$installed")"
+    if [ "$got" = "gnome $app_id.desktop $app_id"$'\n'"kwin $app_id.desktop $app_id" ]; then
+        ok "GNOME Shell and KWin give $1 the entry $app_id.desktop and its icon"
+    else
+        fail "$1 is given: $(tr '\n' ';' <<<"$got") ($(xprop -id "$2" -notype WM_CLASS _KDE_NET_WM_DESKTOP_FILE | tr '\n' ' '))"
+    fi
+}
+desktop_entry_shown "the skin" "$MAIN_WIN"
 
 read_skin
 total="$(label_named "$total_pattern")"
@@ -115,6 +142,7 @@ else
     fail "no about box in the tree after pressing \"A propos de ...\""
 fi
 if wait_box 'lignoscope'; then
+    desktop_entry_shown "the about box" "$BOX_WIN"
     xdotool key Return
     wait_box_gone || fail "the about box stays after Return"
 fi

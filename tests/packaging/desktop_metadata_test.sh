@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The desktop metadata as `cmake --install` puts it in place: appstreamcli (pedantic, offline)
-# on the installed tree, desktop-file-validate on the desktop entry, and the theme icon that the
-# entry names at every size. Skipped (77) where neither validator is installed.
+# on the installed tree, desktop-file-validate on the desktop entry, the theme icon that the
+# entry names at every size, and the entry GNOME Shell and KWin find for the program's windows. Skipped (77) where neither validator is installed.
 #
 #   tests/packaging/desktop_metadata_test.sh BUILD_DIRECTORY
 set -uo pipefail
@@ -59,6 +59,22 @@ for size in 16 22 24 32 48 64 128 256; do
     fi
 done
 [ -f "$share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon"
+
+# The program's windows as Qt makes them, started by the entry's Exec: WM_CLASS is the program
+# file's name twice, and the program names the entry in _KDE_NET_WM_DESKTOP_FILE. GNOME Shell and
+# KWin must both find the installed entry, and its icon, for such a window (e2e.accessibility reads
+# the real windows' properties).
+program="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")"
+[ -f "$root/usr/bin/$program" ] || fail "the entry's Exec ($program) is not the installed program"
+if command -v python3 >/dev/null; then
+    got="$(printf 'WM_CLASS = "%s", "%s"\n_KDE_NET_WM_DESKTOP_FILE = "%s"\n' "$program" "$program" "$id" |
+        python3 "$(dirname "$0")/window_desktop_entry.py" "$share/applications")"
+    expected="gnome $id.desktop $id
+kwin $id.desktop $id"
+    [ "$got" = "$expected" ] || fail "the program's windows are given: $(tr '\n' ';' <<<"$got") (expected the entry $id.desktop and the icon $id for both)"
+else
+    echo "NOTE: python3 not installed, the windows' desktop entry not checked"
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "PASS: desktop entry, metainfo and icons"

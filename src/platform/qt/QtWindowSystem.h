@@ -7,8 +7,12 @@
 #include <QPointer>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/Windows.h"
+#include "platform/qt/TrayIconSizes.h"
 #include "platform/qt/TrayIcons.h"
 
 class QTimer;
@@ -61,6 +65,12 @@ public:
     // `themeName` where the theme has it (TrayIcons::DescribePicture).
     void DescribeTrayPicture(const QImage& picture, std::vector<QImage> drawn, const QString& themeName) {
         tray_.DescribePicture(picture, std::move(drawn), themeName);
+    }
+    // The same with the drawings as image files (PNG) and the name in UTF-8, as the program
+    // carries them (app/IconSizes.h).
+    void DescribeTrayPictureFiles(const QImage& picture, const std::vector<std::string_view>& drawnFiles,
+                                  const std::string& themeName) {
+        DescribeTrayPicture(picture, PicturesFromFiles(drawnFiles), QString::fromStdString(themeName));
     }
 
     // For tests.

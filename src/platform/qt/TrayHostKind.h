@@ -9,9 +9,12 @@
 // while a StatusNotifierItem host calls over D-Bus and draws the exported menu itself.
 #pragma once
 
-#include "platform/Windows.h"
-
 namespace platform {
+
+// What shows the icons. An XEmbed tray hands the program the press itself. A StatusNotifierItem
+// host is told about the icon over D-Bus and calls back (Activate, ContextMenu); most such hosts
+// draw the icon's exported menu themselves (TrayMenu) and never pass the right button on.
+enum class TrayHost { XEmbed, StatusNotifier };
 
 // The answer for this run: asked on the first call, then kept. Only on X (Qt's xcb platform);
 // elsewhere (the offscreen platform of the tests) Qt has no D-Bus tray: XEmbed.

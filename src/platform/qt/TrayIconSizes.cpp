@@ -36,4 +36,13 @@ QIcon TrayIconAtPanelSizes(const QImage& picture, const std::vector<QImage>& dra
     return icon;
 }
 
+std::vector<QImage> PicturesFromFiles(const std::vector<std::string_view>& files) {
+    std::vector<QImage> pictures;
+    for (std::string_view file : files) {
+        const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(file.data()), static_cast<int>(file.size()));
+        if (!picture.isNull()) pictures.push_back(picture.convertToFormat(QImage::Format_ARGB32));
+    }
+    return pictures;
+}
+
 }  // namespace platform

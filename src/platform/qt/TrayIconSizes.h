@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QImage>
 #include <array>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -24,5 +25,9 @@ QImage TrayPictureAtSize(const QImage& picture, int size);
 // An icon holding `picture` at its own size and one picture at each of kTrayIconSizes: the one of
 // `drawn` of that size, else `picture` made to that size as above.
 QIcon TrayIconAtPanelSizes(const QImage& picture, const std::vector<QImage>& drawn = {});
+
+// The pictures of image files (PNG, or any format Qt reads), in ARGB32; a file that does not
+// read is left out.
+std::vector<QImage> PicturesFromFiles(const std::vector<std::string_view>& files);
 
 }  // namespace platform

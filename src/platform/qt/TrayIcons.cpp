@@ -1,7 +1,6 @@
 #include "platform/qt/TrayIcons.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <algorithm>
@@ -241,12 +240,11 @@ void TrayIcons::Activated(const Key& key, TrayButton button) {
     // afterwards. The item is the context: an icon removed meanwhile gets nothing.
     if (it->second->Item != nullptr) {
         QTimer::singleShot(0, it->second->Item, [this, key, button] {
-            Deliver(key, TrayActivation{button, std::nullopt, TrayHost::StatusNotifier});
+            Deliver(key, TrayActivation{button});
         });
         return;
     }
-    const QPoint pointer = QCursor::pos();
-    Deliver(key, TrayActivation{button, Point{pointer.x(), pointer.y()}, TrayHost::XEmbed});
+    Deliver(key, TrayActivation{button});
 }
 
 void TrayIcons::Deliver(const Key& key, const TrayActivation& activation) {

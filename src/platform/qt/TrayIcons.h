@@ -6,11 +6,11 @@
 // exports the program's menu (DBusMenuExport.h): most such hosts only ever show an exported menu.
 // Otherwise it is a QSystemTrayIcon, which Qt embeds in an XEmbed tray.
 //
-// A press in an XEmbed tray is delivered at once, from the press's own event, with the pointer's
-// position. A host's D-Bus call (Activate, ContextMenu, SecondaryActivate) is answered first and
+// A press in an XEmbed tray is delivered at once, from the press's own event. A host's D-Bus call (Activate, ContextMenu, SecondaryActivate) is answered first and
 // delivered afterwards from the event loop: the program may open its menu modally, and the host
-// must not wait for the menu to close. The call's point is not used: the host calls because the
-// user clicked its icon, so the pointer is where the program opens its menu.
+// must not wait for the menu to close. Neither carries a point: the press was on the icon, so
+// the pointer (GetCursorPos) is where the program opens its menu; a host's call gives a point,
+// which is not used.
 //
 // The exported menu's entries are read again whenever the host opens it, after each command and
 // with each update of the icon, so a check mark follows the program's. In an XEmbed tray no QMenu
@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/Windows.h"
+#include "platform/qt/TrayHostKind.h"
 
 class QSystemTrayIcon;
 
