@@ -62,8 +62,7 @@ const QString kItemInterface = StatusNotifierItem::kInterface;
 const QString kMenuPath = DBusMenuExport::kPath;
 const QString kMenuInterface = DBusMenuExport::kInterface;
 
-// The icon's window: records each callback with the cursor the program would read meanwhile
-// (BeforeReading may move the pointer first).
+// The icon's window: records each callback with the cursor the program would read meanwhile.
 struct IconWindow {
     struct Got {
         std::intptr_t Mouse;
@@ -75,11 +74,9 @@ struct IconWindow {
     };
     HWND Handle = CreateChildWindowHandle(0);
     std::vector<Got> Received;
-    std::function<void()> BeforeReading;
     std::function<void()> OnMessage;
     IconWindow() {
         SetWindowProc(Handle, [this](unsigned, std::uintptr_t, std::intptr_t lParam) -> std::intptr_t {
-            if (BeforeReading) BeforeReading();
             POINT p{};
             GetCursorPos(&p);
             Received.push_back({lParam, Point{p.x, p.y}});
@@ -562,16 +559,18 @@ TEST_F(QtTray, AnXEmbedIconExportsNoMenuAndDeliversThePressAtOnceWithItsPoint) {
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(windows.Tray().FindItem(target.Handle, 1), nullptr);
     EXPECT_EQ(icon->contextMenu(), nullptr) << "Qt would open it on the right button, over the program's menu";
-    // The pointer at the press, and somewhere else by the time the program reads where: it reads
-    // the point the tray delivered with the press.
-    const Point at{120, 45};
-    target.BeforeReading = [] { QCursor::setPos(610, 380); };
-    for (auto reason : {QSystemTrayIcon::Context, QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick}) {
-        PutPointerAt(at.x, at.y);
-        emit icon->activated(reason);
+    // Qt's activation carries no point: the program reads where the pointer is, which is where
+    // the press left it. A new place for each press, so that a point kept from an earlier press
+    // (or none read at all) shows.
+    const Point places[] = {{120, 45}, {610, 380}, {33, 700}};
+    const QSystemTrayIcon::ActivationReason reasons[] = {QSystemTrayIcon::Context, QSystemTrayIcon::Trigger,
+                                                         QSystemTrayIcon::DoubleClick};
+    for (int i = 0; i < 3; ++i) {
+        PutPointerAt(places[i].x, places[i].y);
+        emit icon->activated(reasons[i]);
     }
-    EXPECT_EQ(target.Received, (std::vector<IconWindow::Got>{{WM_RBUTTONDOWN, at}, {WM_LBUTTONDOWN, at}, {WM_LBUTTONDBLCLK, at}}));
-    target.BeforeReading = nullptr;
+    EXPECT_EQ(target.Received, (std::vector<IconWindow::Got>{
+                                   {WM_RBUTTONDOWN, places[0]}, {WM_LBUTTONDOWN, places[1]}, {WM_LBUTTONDBLCLK, places[2]}}));
 
     // The program may remove the icon from its own handler.
     target.OnMessage = [&] { windows.ShellNotifyIcon(NIM_DELETE, data); };
