@@ -130,7 +130,7 @@ TEST_F(SkinGeometryTest, TheControlsAreTheFormsAsTheProgramLoadsIt) {
         EXPECT_EQ(sizesItself || label == nullptr ? "True" : "False", row[8]) << name;
     }
     for (TComponent* c : Form1->Components()) {
-        if (dynamic_cast<TControl*>(c) == nullptr || c == Form1->CoolForm1) continue;
+        if (dynamic_cast<TControl*>(c) == nullptr || c->Name() == "CoolForm1") continue;
         EXPECT_NE(std::find(listed.begin(), listed.end(), c->Name()), listed.end()) << c->Name() << " is not listed";
     }
     EXPECT_EQ(Bounds("POINTER"), Form1->origine->BoundsRect());
