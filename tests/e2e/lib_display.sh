@@ -9,8 +9,8 @@ SCREEN_W=0
 SCREEN_H=0
 TRAY_PANEL=""
 
-# Starts Xvfb on a free display number with its own cookie; sets DISPLAY, XAUTHORITY, SCREEN_W
-# and SCREEN_H.
+# Starts Xvfb (on a display number it picks among the free ones) with its own cookie; sets
+# DISPLAY, XAUTHORITY, SCREEN_W and SCREEN_H.
 start_display() {
     start_xvfb "$WORK" "${1:-1024x600x24}" "$(stretched 5)" || fatal "no Xvfb display could be started (see $WORK/xvfb.log)"
     read -r SCREEN_W SCREEN_H < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
