@@ -47,12 +47,15 @@ wait_exit() {
         return 0
     fi
     # Not a child of this shell: there is nothing to wait on but its presence, looked at again
-    # every 0.1 s.
+    # every 0.1 s. (A child that ended between the two looks above is gone from the process
+    # list too: bash has reaped it and keeps its status for `wait`.)
     deadline="$(deadline_in "$limit")"
     while process_alive "$pid"; do
         seconds_until "$deadline" >/dev/null || return 1
         sleep 0.1
     done
+    EXIT_STATUS=0
+    wait "$pid" 2>/dev/null || EXIT_STATUS=$?
     return 0
 }
 
