@@ -42,15 +42,18 @@ past() { LC_ALL=C awk -v e="$(elapsed_since "$1")" -v l="$2" -v k="$E2E_SLACK" '
 # and sleep read them with a decimal point whatever the caller's locale.)
 stretched() { LC_ALL=C awk -v l="$1" -v k="$E2E_SLACK" 'BEGIN { print l * k }'; }
 
-# Builds the X helper $1.c (from tests/e2e, or scripts/lib for x_events) into $WORK once; the
-# arguments after the name are its libraries (libx11-dev, libxdamage-dev).
+# Builds the X helper tests/e2e/$1.c into $WORK once; the arguments after the name are its
+# libraries (libx11-dev, libxdamage-dev). x_events, which scripts/run uses too, is built from
+# scripts/lib (build_x_events).
 build_helper() {
-    local name="$1" src="$E2E_DIR/$1.c"
+    local name="$1"
     shift
     [ -x "$WORK/$name" ] && return 0
-    [ -f "$src" ] || src="$E2E_SOURCE_ROOT/scripts/lib/$name.c"
-    cc -o "$WORK/$name" "$src" "$@" 2>"$WORK/cc-$name.log" ||
-        fatal "the helper $name does not build: $(head -n 3 "$WORK/cc-$name.log")"
+    if [ "$name" = x_events ]; then
+        build_x_events "$WORK"
+    else
+        cc -o "$WORK/$name" "$E2E_DIR/$name.c" "$@" 2>"$WORK/cc-$name.log"
+    fi || fatal "the helper $name does not build: $(head -n 3 "$WORK/cc-$name.log")"
 }
 
 # ---- the start and the end of a scenario -------------------------------------------------------
