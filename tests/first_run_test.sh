@@ -14,6 +14,7 @@ source_root="$(cd "$(dirname "$0")/.." && pwd)"
 program="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 build="$(dirname "$program")"
 check="$source_root/scripts/check-screenshot"
+source "$source_root/scripts/lib/skin.sh"
 
 missing=()
 for tool in Xvfb xauth xdpyinfo trayer xdotool import convert compare identify xwininfo; do
@@ -55,15 +56,10 @@ left="$(sed -n 's/.* at Left \(-\?[0-9]*\), Top \(-\?[0-9]*\) .*/\1/p' <<<"$verd
 top="$(sed -n 's/.* at Left \(-\?[0-9]*\), Top \(-\?[0-9]*\) .*/\2/p' <<<"$verdict")"
 if [ -z "$left" ]; then
     fail "second screenshot: $verdict"
-    left=0 top=48
+    left=0 top="$SKIN_TOP_DROPPED"
 fi
 # A bare skin (its picture under its region) pasted over the dropped one: no text, no gauge.
-draw=()
-while read -r l t r b; do draw+=(-draw "rectangle $l,$t $((r - 1)),$((b - 1))"); done < <(
-    sed -n '/kRegionRects{{/,/}};/p' "$source_root/tools/artgen/SkinRegion.h" |
-        grep -o '{ *[0-9]\+, *[0-9]\+, *[0-9]\+, *[0-9]\+ *}' | tr -d '{},')
-convert -size 265x91 xc:black -fill white "${draw[@]}" "$work/mask.png"
-convert "$source_root/resources/art/skin.bmp" -alpha off "$work/mask.png" -compose Multiply -composite "$work/bare.png"
+bare_skin_picture "$work/bare.png"
 convert "$dropped" "$work/bare.png" -compose Copy -geometry "+$left+$top" -composite "$work/no-text.png"
 # Three pixels of the panel (left of the text, form column 20, row 40) painted white.
 convert "$dropped" -fill white -draw "rectangle $((left + 17)),$((top + 40)) $((left + 19)),$((top + 40))" "$work/damaged.png"

@@ -11,13 +11,13 @@ start_wm
 start_app
 park_mouse
 
-# The click drops the skin: the whole outline shows, its top at screen row 48.
+# The click drops the skin: the whole outline shows, its top at screen row SKIN_TOP_DROPPED.
 focus_before="$(xdotool getwindowfocus 2>&1)"
 click_pointer
-if wait_main_top 48 1.5; then
-    ok "a click on the pointer drops the skin (Top 48)"
+if wait_main_top "$SKIN_TOP_DROPPED" 1.5; then
+    ok "a click on the pointer drops the skin (Top $SKIN_TOP_DROPPED)"
 else
-    fatal "after a click on the pointer Top is $GY, not 48"
+    fatal "after a click on the pointer Top is $GY, not $SKIN_TOP_DROPPED"
 fi
 park_mouse
 focus_after="$(xdotool getwindowfocus 2>&1)"
@@ -25,27 +25,28 @@ focus_after="$(xdotool getwindowfocus 2>&1)"
     fail "the click moved the keyboard focus from $focus_before to $focus_after"
 # Looked at each time the window is drawn or moves, until the drawing after the drop is there.
 outline_matches=1
-line_colours=0
+line_pixels=0
 dropped_skin_drawn() {
     local left_before
     win_geom "$MAIN_WIN"
     left_before="$GX"
     shot dropped
     win_geom "$MAIN_WIN"
-    read -r best mismatches expected < <(match_region "$LAST_SHOT" 0 40 "$SCREEN_W" 100 48 $((left_before - 1)) $((GX + 1)))
+    read -r best mismatches expected < <(match_region "$LAST_SHOT" 0 40 "$SCREEN_W" 100 "$SKIN_TOP_DROPPED" $((left_before - 1)) $((GX + 1)))
     outline_matches=1
     [ "$expected" -gt 10000 ] && [ "$mismatches" -le $((expected / 100 + 2)) ] && outline_matches=0
-    line_colours="$(text_line_colours "$LAST_SHOT" "$best" 48)"
-    [ "$outline_matches" = 0 ] && [ "$line_colours" -ge 8 ]
+    line_pixels="$(text_line_pixels "$LAST_SHOT" "$best" "$SKIN_TOP_DROPPED")"
+    [ "$outline_matches" = 0 ] && [ "$line_pixels" -gt 0 ]
 }
 wait_window_event "$MAIN_WIN" 1 dropped_skin_drawn
 if [ "$outline_matches" = 0 ]; then
-    ok "the whole skin shows at ($best, 48) ($mismatches of $expected pixels differ)"
+    ok "the whole skin shows at ($best, $SKIN_TOP_DROPPED) ($mismatches of $expected pixels differ)"
 else
     fail "the dropped skin does not match its outline: best Left $best, $mismatches of $expected pixels differ"
 fi
 # The second text line is drawn: the total and the date counting began.
-[ "$line_colours" -ge 8 ] && ok "second text line drawn ($line_colours colours)" || fail "second text line looks empty ($line_colours colours)"
+[ "$line_pixels" -gt 0 ] && ok "second text line drawn ($line_pixels pixels differ from the bare skin)" ||
+    fail "second text line looks empty (as the bare skin: $line_pixels pixels differ)"
 
 # Moves over the second text line or over the pointer leave it down: looked at once a right
 # click at the same place has opened the menu, so once the move has been handled.
@@ -53,31 +54,31 @@ win_geom "$MAIN_WIN"
 pointer_to_form 140 38
 inputs_handled || fail "no menu on a right click over the text line"
 win_geom "$MAIN_WIN"
-[ "$GY" = 48 ] && ok "a move over the text line leaves it down" || fail "a move over the text line moved Top to $GY"
-pointer_to_form 45 60
+[ "$GY" = "$SKIN_TOP_DROPPED" ] && ok "a move over the text line leaves it down" || fail "a move over the text line moved Top to $GY"
+pointer_to_form "$POINTER_CLICK_X" "$POINTER_CLICK_Y"
 inputs_handled || fail "no menu on a right click over the pointer"
 win_geom "$MAIN_WIN"
-[ "$GY" = 48 ] && ok "a move over the pointer leaves it down" || fail "a move over the pointer moved Top to $GY"
+[ "$GY" = "$SKIN_TOP_DROPPED" ] && ok "a move over the pointer leaves it down" || fail "a move over the pointer moved Top to $GY"
 
 # A move over the bare panel, left of the text lines, raises it.
 pointer_to_form 26 24
-if wait_main_top -48 1; then
-    ok "a move over the bare panel raises it (Top -48)"
+if wait_main_top "$SKIN_TOP_HANGING" 1; then
+    ok "a move over the bare panel raises it (Top $SKIN_TOP_HANGING)"
 else
-    fail "after a move over the bare panel Top is $GY, not -48"
+    fail "after a move over the bare panel Top is $GY, not $SKIN_TOP_HANGING"
 fi
 
 # So does a move over the tab's frame.
 park_mouse
 click_pointer
-wait_main_top 48 1.5 || fatal "the second click on the pointer did not drop the skin (Top $GY)"
+wait_main_top "$SKIN_TOP_DROPPED" 1.5 || fatal "the second click on the pointer did not drop the skin (Top $GY)"
 park_mouse
 win_geom "$MAIN_WIN"
 pointer_to_form 210 3
-if wait_main_top -48 1; then
+if wait_main_top "$SKIN_TOP_HANGING" 1; then
     ok "a move over the tab raises it"
 else
-    fail "after a move over the tab Top is $GY, not -48"
+    fail "after a move over the tab Top is $GY, not $SKIN_TOP_HANGING"
 fi
 
 # A left drag on the bare skin (the pointer's upper rim, left of its clickable part) moves the

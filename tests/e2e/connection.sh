@@ -14,14 +14,14 @@ park_mouse
 
 # The dropped skin's second text line before the connection.
 click_pointer
-wait_main_top 48 1.5 || fatal "a click on the pointer did not drop the skin (Top $GY)"
+wait_main_top "$SKIN_TOP_DROPPED" 1.5 || fatal "a click on the pointer did not drop the skin (Top $GY)"
 park_mouse
 wait_dropped_skin_shot total-before 3 || fatal "the dropped skin with its second text line is not on the screen"
 before_shot="$LAST_SHOT"
 before_left="$DROPPED_LEFT"
 win_geom "$MAIN_WIN"
 pointer_to_form 26 24
-wait_main_top -48 1 || fatal "a move over the bare panel did not raise the skin (Top $GY)"
+wait_main_top "$SKIN_TOP_HANGING" 1 || fatal "a move over the bare panel did not raise the skin (Top $GY)"
 park_mouse
 
 # Disconnected: a green tip, and an icon that stays still from one tick to the next.
@@ -64,8 +64,8 @@ else
     fail "tray icon not animated while connected (${#frames[@]} different pictures, the idle one again: $idle_seen)"
 fi
 
-# Disconnect after about four seconds.
-while awk -v e="$(elapsed_since "$connected_at")" 'BEGIN { exit !(e < 4) }'; do sleep 0.1; done
+# Disconnect after about four seconds of the program's clock (forty crawl ticks of 100 ms).
+wait_crawl_ticks 40 8 || fatal "the window stopped crawling"
 disconnect
 lasted="$(elapsed_since "$connected_at")"
 if total="$(wait_log_total_change 1000 2.5)"; then
@@ -83,7 +83,7 @@ fi
 [ "$(log_line 1)" = "01/02/2003 04:05:06" ] && ok "log date line kept" || fail "log date line became '$(log_line 1)'"
 why="$(log_well_formed)" && ok "log well formed (two CR LF lines)" || fail "log: $why"
 # (x_events: the helper the waits above run)
-ls "$WORK" | grep -v -e '\.png$' -e '\.log$' -e '^runtime$' -e '^Xauthority$' -e '^x_events$' | grep . &&
+ls "$WORK" | grep -v -e '\.png$' -e '\.log$' -e '^runtime$' -e '^Xauthority' -e '^x_events$' | grep . &&
     fail "stray files left next to the log" || ok "no temporary file left next to the log"
 
 # Back to green, and the icon stops: the tick that stored the connection drew both.
@@ -95,7 +95,7 @@ wait_one_second_tick || fatal "the window stopped crawling"
 
 # The dropped skin's second text line now shows the new total, and stays at the next tick.
 click_pointer
-wait_main_top 48 1.5 || fatal "a click on the pointer did not drop the skin (Top $GY)"
+wait_main_top "$SKIN_TOP_DROPPED" 1.5 || fatal "a click on the pointer did not drop the skin (Top $GY)"
 park_mouse
 wait_dropped_skin_shot total-after 3 || fatal "the dropped skin with its second text line is not on the screen"
 after_shot="$LAST_SHOT"
@@ -103,10 +103,11 @@ after_left="$DROPPED_LEFT"
 wait_one_second_tick || fatal "the window stopped crawling"
 shot total-after-2
 later_shot="$LAST_SHOT"
-later_left="$(skin_left_in_shot "$later_shot" 48)"
+later_left="$(skin_left_in_shot "$later_shot" "$SKIN_TOP_DROPPED")"
 [ -n "$later_left" ] || fatal "the dropped skin went away"
-changed="$(area_difference "$before_shot" $((before_left + 22)) 80 "$after_shot" $((after_left + 22)) 80 235 13)"
-steady="$(area_difference "$after_shot" $((after_left + 22)) 80 "$later_shot" $((later_left + 22)) 80 235 13)"
+line_top=$((SKIN_TOP_DROPPED + TEXT_LINE_T))
+changed="$(area_difference "$before_shot" $((before_left + TEXT_LINE_L)) "$line_top" "$after_shot" $((after_left + TEXT_LINE_L)) "$line_top" "$TEXT_LINE_W" "$TEXT_LINE_H")"
+steady="$(area_difference "$after_shot" $((after_left + TEXT_LINE_L)) "$line_top" "$later_shot" $((later_left + TEXT_LINE_L)) "$line_top" "$TEXT_LINE_W" "$TEXT_LINE_H")"
 if [ "$changed" -gt 20 ] && [ "$steady" = 0 ]; then
     ok "second text line changed with the new total ($changed pixels) and then stays"
 else

@@ -20,34 +20,37 @@ win_geom "$MAIN_WIN"
 # win_geom's GX is the window's X less the skin's box offset: the form's Left plus the primary
 # monitor's left edge.
 left=$((GX - right_x))
-[ "$GY" = -48 ] && ok "hangs at Top -48" || fail "Top is $GY, not -48"
+[ "$GY" = "$SKIN_TOP_HANGING" ] && ok "hangs at Top $SKIN_TOP_HANGING" || fail "Top is $GY, not $SKIN_TOP_HANGING"
 [ "$left" -ge 0 ] && [ "$left" -le $((right_w - 235)) ] && ok "on the primary monitor (Left $left from its left edge)" ||
     fail "not on the primary monitor: X $GX, the primary starts at $right_x"
 
-# Waits for the wrap (the wrap comes after (width - 235 - Left) / 10 seconds; up to 40 s,
-# stretched).
+# Waits for the wrap, looking at the window each time it moves (the wrap comes after
+# (width - 235 - Left) / 10 seconds; up to 40 s, stretched). Two looks may be several moves apart
+# on a busy machine: `slack` allows for the crawl between the last look before the wrap and the
+# first after it.
 limit=$((right_w - 235))
-previous="" previous_at="" highest=-1000 wrapped=""
-t0="$(now)"
-while ! past "$t0" 40; do
+previous="" previous_at="" highest=-1000 wrapped="" wrapped_to=""
+wrapped_yet() {
+    local read_at l
     read_at="$(now)"
-    win_geom "$MAIN_WIN"
+    win_geom "$MAIN_WIN" || return 1
     l=$((GX - right_x))
     [ "$l" -gt "$highest" ] && highest="$l"
     if [ -n "$previous" ] && [ "$l" -lt "$previous" ]; then
         slack="$(awk -v a="$previous_at" -v b="$(now)" 'BEGIN { print int((b - a) * 10) + 3 }')"
-        wrapped="$previous -> $l"
-        break
+        wrapped="$previous -> $l" wrapped_to="$l"
+        return 0
     fi
     previous="$l" previous_at="$read_at"
-    sleep 0.1
-done
+    return 1
+}
+wait_window_event "$MAIN_WIN" 40 wrapped_yet
 if [ -n "$wrapped" ]; then
     ok "wrapped on the primary monitor: Left $wrapped"
     [ "$highest" -le $((limit + 1)) ] && ok "the highest Left was $highest (limit $limit, the primary's width less 235)" ||
         fail "went to Left $highest, past the primary monitor's limit $limit"
-    [ "$l" -ge 0 ] && [ "$l" -le "$slack" ] && ok "back at the primary monitor's left edge" ||
-        fail "wrapped to Left $l from the primary's edge, not 0 (at most $slack expected)"
+    [ "$wrapped_to" -ge 0 ] && [ "$wrapped_to" -le "$slack" ] && ok "back at the primary monitor's left edge" ||
+        fail "wrapped to Left $wrapped_to from the primary's edge, not 0 (at most $slack expected)"
 else
-    fail "no wrap within 40 s (highest Left $highest, limit $limit)"
+    fail "no wrap within $((40 * E2E_SLACK)) s (highest Left $highest, limit $limit)"
 fi

@@ -93,7 +93,8 @@ grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file names no GPL
 grep -q '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the copyright file does not point to the GPL text"
 
 # ---- lintian: no error, no warning ----
-# lintian keeps its ELF index in temporary files it does not always remove: kept in $out.
+# lintian leaves a database of the ELF files it read in its temporary directory (mldbm-elf-*):
+# this test's own, removed at the end.
 verdict="$(TMPDIR="$out" lintian --no-cfg "$deb" 2>&1 | grep -v 'running with root privileges is not recommended')"
 grep -E '^[EW]: ' <<<"$verdict" && fail "lintian reports errors or warnings"
 
