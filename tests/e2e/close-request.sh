@@ -20,7 +20,7 @@ grep -q '\bWM_DELETE_WINDOW\b' <<<"$protocols" && ok "the window takes part in t
 # opens shows the request was dealt with, and that the program still answers.
 for i in 1 2; do
     "$WORK/send_delete" "$MAIN_WIN" || fatal "the close request could not be sent"
-    pointer_to_form 45 58
+    pointer_to_form "$POINTER_CLICK_X" "$POINTER_CLICK_Y"
     inputs_handled && ok "the menu still opens after close request $i" ||
         { app_running && fail "no menu after close request $i"; }
 done
