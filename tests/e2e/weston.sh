@@ -2,8 +2,9 @@
 # Under a Wayland compositor (weston with Xwayland; weston ignores X window shapes): weston's
 # own screenshots show the skin and, everywhere else, the desktop as it was before the program
 # started; the crawl goes on; a click beside the skin, inside the screen-wide form, reaches the
-# Wayland window below it; the drop and the rise work. Skipped, with the reason, where weston or
-# Xwayland cannot start.
+# Wayland window below it; the drop and the rise work; the menu opened on the skin closes on a
+# click on a Wayland window or on the bare desktop, as on X11. Skipped, with the reason, where
+# weston or Xwayland cannot start.
 #
 # weston runs on its X11 backend inside an Xvfb display rather than on its headless backend: the
 # headless backend has no seat, and Xwayland 22 then crashes at the first pointer event (even
@@ -187,3 +188,81 @@ else
 fi
 rest_pointer
 check_only_skin raised -48
+
+# ---- the menu closes on a click anywhere outside it ----------------------------------------------
+
+# Under Xwayland the menu's pointer grab holds only while the pointer is over an X window: a click
+# on a Wayland window or on the bare desktop goes to the compositor, and the X server tells the
+# program nothing of it. The menu must close all the same, as it does on X11, and leave nothing
+# behind that takes the next click.
+
+# A right click on the skin's pointer, at the form's row $1. The menu opens where it was clicked.
+open_menu_on_skin() {
+    local try
+    for try in 1 2 3; do
+        pointer_to_form 45 "$1" click 3
+        wait_menu && return 0
+    done
+    fatal "no menu after a right click on the skin"
+}
+
+# A point of the skin left of the place where the menu opens (column 45): a click there, on an X
+# window, closes a menu that stayed open.
+read -r SKIN_COL SKIN_ROW < <(region_rects | awk '$1 < 40 { print $1 + 1, $2 + 1; exit }')
+click_closes_menu() {  # $1: what is clicked, $2 $3: where (screen)
+    xdotool mousemove "$2" "$3" click 1
+    if wait_window_gone "$MENU_WIN" 3; then
+        ok "a click on $1 closes the menu"
+    else
+        fail "the menu stays open after a click on $1"
+        pointer_to_form "$SKIN_COL" "$SKIN_ROW" click 1
+        wait_window_gone "$MENU_WIN" 3 || fatal "the menu stays open after a click on the skin beside it too"
+    fi
+}
+
+# Waits until weston-eventdemo logs a button press after the first $1 bytes of its log, for up
+# to $2 seconds (stretched).
+wait_demo_press() {
+    local from="$1" limit="$2" fd pid status
+    exec {fd}< <(exec tail -c +$((from + 1)) -F "$WORK/clicks.txt" 2>/dev/null)
+    pid=$!
+    timeout "$(stretched "$limit")" grep -q -m 1 'state: pressed' <&"$fd"
+    status=$?
+    kill "$pid" 2>/dev/null
+    exec {fd}<&-
+    return "$status"
+}
+
+BARE_X=$((SCREEN_W - 20)) BARE_Y=$((SCREEN_H - 20))
+open_menu_on_skin 58
+# Whatever takes those clicks cannot be seen: once the menu shows, the desktop around it looks as
+# it did before the program started.
+menu_drawn() {
+    local x=$((MENU_X + MENU_W - 6)) y=$((MENU_Y + 4))
+    wshot menu
+    [ "$(pixel "$LAST_SHOT" "$x" "$y")" != "$(pixel "$DESKTOP" "$x" "$y")" ]
+}
+if EVENTS_DISPLAY="$HOST_DISPLAY" wait_window_event "$WESTON_WIN" 3 menu_drawn; then
+    changed=""
+    for at in "$CLICK_X,$CLICK_Y" "$BARE_X,$BARE_Y"; do
+        [ "$(pixel "$LAST_SHOT" "${at%,*}" "${at#*,}")" = "$(pixel "$DESKTOP" "${at%,*}" "${at#*,}")" ] ||
+            changed+=" $at"
+    done
+    [ -z "$changed" ] && ok "with the menu open, the desktop around it looks as before" ||
+        fail "with the menu open, the desktop changed at$changed (screenshot $LAST_SHOT)"
+else
+    fail "weston never showed the menu (screenshot $LAST_SHOT)"
+fi
+click_closes_menu "a Wayland window (weston-eventdemo)" "$CLICK_X" "$CLICK_Y"
+# At once, the next click goes where it is aimed again.
+logged="$(stat -c %s "$WORK/clicks.txt")"
+xdotool mousemove $((CLICK_X + 30)) $((CLICK_Y + 30)) click 1
+wait_demo_press "$logged" 3 && ok "right after, a click on the Wayland window reaches it" ||
+    fail "right after the menu closed, a click on the Wayland window did not reach it"
+rest_pointer
+
+# Xwayland 22 keeps the closed menu's surface for about a second, and weston still gives it the
+# clicks on it: the skin is right-clicked above the place where the last menu was opened.
+open_menu_on_skin 50
+click_closes_menu "the bare desktop" "$BARE_X" "$BARE_Y"
+rest_pointer

@@ -1,5 +1,7 @@
 #include "platform/qt/PopupMenuWidget.h"
 
+#include "platform/qt/XwaylandClickCatcher.h"
+
 #include <QAccessible>
 #include <QCursor>
 #include <QGuiApplication>
@@ -96,6 +98,9 @@ int PopupMenuWidget::Exec(QPoint at) {
     // The popup takes the keyboard by its grab; it is not made the active window, so the X focus
     // stays where it was and is still there when the menu closes (a window that had it, such as
     // the skin used from the keyboard, would otherwise lose it to the root window).
+    // Under Xwayland the grab hears no click on a Wayland window or the bare desktop: a
+    // transparent window behind the menu, while it is open, turns those into clicks outside it.
+    const XwaylandClickCatcher catcher(*this);
     show();
     setFocus(Qt::PopupFocusReason);
     if (KeyboardOpening::Active()) {
