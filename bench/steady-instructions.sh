@@ -64,8 +64,9 @@ for who in $WHO; do
     PIDS+=("$!")
 done
 sleep "$WARMUP_S"
+# callgrind_control returns once the program has taken the command: the counters are zeroed
+# right after the instrumentation is on, with nothing counted in between worth a wait.
 for who in $WHO; do callgrind_control -i on "${PID[$who]}" >/dev/null 2>&1; done
-sleep 3
 for who in $WHO; do callgrind_control -z "${PID[$who]}" >/dev/null 2>&1; done
 sleep "$COUNT_S"
 for who in $WHO; do callgrind_control -d "${PID[$who]}" >/dev/null 2>&1; done
