@@ -28,6 +28,11 @@ QtWindowSystem& InstallQtWindowSystem(int& argc, char** argv) {
     // Only an X window may be placed by its program (Wayland forbids it): under a Wayland
     // session, ask for X (XWayland). XServerReachableOrExplain has checked that one answers.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    // Every picture the program sends is small (the tray icon's frame each connected second, the
+    // skin's labels): through shared memory, Qt asks the server for a reply before each one (a
+    // round trip, two thread wake-ups and a reader-thread switch a second), where the socket
+    // takes the few kilobytes one way. Left to the user when set.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
 
     // The application and the window system live as long as the process and are never
     // destroyed: after main returns, Qt's own globals may already be gone (a window deleted
