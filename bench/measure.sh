@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Whole-process figures of the program against the Qt baseline and the plain-xcb floor, each on
-# its own virtual display (Xvfb, with trayer as the tray), run at the same time so that all three
-# see the same machine load:
+# Whole-process figures of the program against the Qt baseline, the plain-xcb floor and the Qt
+# floor (the floor's job on Qt's event loop), each on its own virtual display (Xvfb, with trayer as
+# the tray), run at the same time so that all see the same machine load:
 #   - CPU time, context switches (every thread, voluntary + involuntary) and the X server's CPU
 #     over STEADY_S seconds after a WARMUP_S-second start, in a network namespace with a default
 #     route (connected) and without one (disconnected), ROUNDS times each, rotating the displays;
@@ -11,8 +11,9 @@
 # Usage: bench/measure.sh [BUILD_DIR]   (as root: the namespaces need it)
 # Environment: ROUNDS (2), STEADY_S (60), WARMUP_S (5), LAUNCHES (10), GEOMETRY (1920x1080x24),
 # STATES ("connected disconnected"), OUT (a file for the raw figures; default under the temp dir),
-# BASELINE (1; 0 leaves the Qt baseline out: the program and the floor alone, on a less loaded
-# machine), CPU_TARGET (1.5) and SWITCH_TARGET (1.2), the ratios to the floor the summary checks.
+# BASELINE (1; 0 leaves the Qt baseline out: the program and the floors alone, on a less loaded
+# machine), QTFLOOR (1; 0 leaves the Qt floor out), CPU_TARGET (1.5) and SWITCH_TARGET (1.2), the
+# ratios to the floor the summary checks.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,6 +21,7 @@ BUILD="$(cd "${1:-$ROOT/build}" && pwd)"
 APP="$BUILD/lignoscope"
 BASE="$BUILD/lignoscope_baseline"
 FLOOR="$BUILD/lignoscope_floor"
+QTFLOOR_BIN="$BUILD/lignoscope_qtfloor"
 PROBE="$BUILD/lignoscope_firstframe"
 SKIN="$ROOT/resources/art/skin.bmp"
 ROUNDS="${ROUNDS:-2}"
@@ -31,9 +33,12 @@ STATES="${STATES:-connected disconnected}"
 BASELINE="${BASELINE:-1}"
 CPU_TARGET="${CPU_TARGET:-1.5}"
 SWITCH_TARGET="${SWITCH_TARGET:-1.2}"
-WHO="app floor"
+QTFLOOR="${QTFLOOR:-1}"
+WHO="app"
 needed=("$APP" "$FLOOR")
-if [ "$BASELINE" = 1 ]; then WHO="app base floor"; needed+=("$BASE"); fi
+if [ "$BASELINE" = 1 ]; then WHO="$WHO base"; needed+=("$BASE"); fi
+if [ "$QTFLOOR" = 1 ]; then WHO="$WHO qtfloor"; needed+=("$QTFLOOR_BIN"); fi
+WHO="$WHO floor"
 [ "$LAUNCHES" -gt 0 ] && needed+=("$PROBE")
 for f in "${needed[@]}"; do [ -x "$f" ] || { echo "missing $f (build the targets first)" >&2; exit 2; }; done
 
@@ -73,9 +78,9 @@ free_display() {
     echo "$n"
 }
 
-DA="$(free_display)"; start_display "$DA"
-DB="$(free_display)"; start_display "$DB"
-DC="$(free_display)"; start_display "$DC"
+# One display a program; each round moves every program to the next display.
+DISPLAYS=()
+for _ in $WHO; do n="$(free_display)"; start_display "$n"; DISPLAYS+=("$n"); done
 
 # ---- network namespace: connected = a default route through a veth, disconnected = none ------
 
@@ -117,16 +122,19 @@ echo "# $(date -u +%FT%TZ) $(uname -r) geometry=$GEOMETRY steady=${STEADY_S}s ro
 for state in $STATES; do
     set_state "$state"
     for round in $(seq "$ROUNDS"); do
-        case $((round % 3)) in
-            1) da="$DA"; db="$DB"; dc="$DC" ;;
-            2) da="$DB"; db="$DC"; dc="$DA" ;;
-            0) da="$DC"; db="$DA"; dc="$DB" ;;
-        esac
-        dir="$(mktemp -d "$WORK/app-XXXXXX")"
-        launch "$da" "$dir" "$state" "$APP"; app=$LAUNCHED
-        launch "$dc" "$WORK" "$state" "$FLOOR"; floor=$LAUNCHED
-        declare -A pid=([app]=$app [floor]=$floor) disp=([app]=$da [base]=$db [floor]=$dc)
-        if [ "$BASELINE" = 1 ]; then launch "$db" "$WORK" "$state" "$BASE"; pid[base]=$LAUNCHED; fi
+        declare -A pid disp
+        i=0
+        for who in $WHO; do
+            disp[$who]="${DISPLAYS[$(((i + round) % ${#DISPLAYS[@]}))]}"
+            i=$((i + 1))
+            case "$who" in
+                app) dir="$(mktemp -d "$WORK/app-XXXXXX")"; launch "${disp[$who]}" "$dir" "$state" "$APP" ;;
+                base) launch "${disp[$who]}" "$WORK" "$state" "$BASE" ;;
+                qtfloor) launch "${disp[$who]}" "$WORK" "$state" "$QTFLOOR_BIN" ;;
+                floor) launch "${disp[$who]}" "$WORK" "$state" "$FLOOR" ;;
+            esac
+            pid[$who]=$LAUNCHED
+        done
         sleep "$WARMUP_S"
         declare -A t0 n0 s0 x0 t1 n1 s1 x1 hwm rss
         for who in $WHO; do
@@ -154,9 +162,9 @@ done
 
 for i in $(seq "$LAUNCHES"); do
     for who in $WHO; do
-        case "$who" in app) cmd="$APP" ;; base) cmd="$BASE" ;; floor) cmd="$FLOOR" ;; esac
+        case "$who" in app) cmd="$APP" ;; base) cmd="$BASE" ;; qtfloor) cmd="$QTFLOOR_BIN" ;; floor) cmd="$FLOOR" ;; esac
         dir="$(mktemp -d "$WORK/launch-XXXXXX")"
-        line="$(cd "$dir" && env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u SESSION_MANAGER DISPLAY=":$DA" \
+        line="$(cd "$dir" && env -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS -u SESSION_MANAGER DISPLAY=":${DISPLAYS[0]}" \
             XDG_RUNTIME_DIR="$WORK/runtime" QT_QPA_PLATFORM=xcb "$PROBE" "$SKIN" -- "$cmd" 2>>"$WORK/programs.log" || true)"
         echo "launch $who $i $line" | tee -a "$OUT"
         sleep 0.3
@@ -177,8 +185,8 @@ END {
     printf "%-13s %-9s %10s %10s %12s %10s   %s\n", "state", "program", "cpu_ms", "switch/s", "peak_rss_kb", "x_cpu_ms", "ratios to the floor: cpu switches x_cpu"
     for (s in states) {
         f = "floor " s; cf = cpu[f] / cnt[f]; sf = sw[f] / cnt[f]; xf = xs[f] / cnt[f]
-        split("app base floor", who, " ")
-        for (i = 1; i <= 3; i++) {
+        split("app base qtfloor floor", who, " ")
+        for (i = 1; i <= 4; i++) {
             k = who[i] " " s
             if (!cnt[k]) continue
             c = cpu[k] / cnt[k]; w = sw[k] / cnt[k]; x = xs[k] / cnt[k]
@@ -191,6 +199,10 @@ END {
             printf "%-13s program / floor: CPU %.2f (target %s: %s), switches %.2f (target %s: %s)\n", s,
                 cpu[k] / cnt[k] / cf, cpu_target, cpu[k] / cnt[k] / cf <= cpu_target ? "met" : "missed",
                 sw[k] / cnt[k] / sf, switch_target, sw[k] / cnt[k] / sf <= switch_target ? "met" : "missed"
+        q = "qtfloor " s
+        if (cnt[k] && cnt[q] && cpu[q] > 0)
+            printf "%-13s Qt floor / floor: CPU %.2f; program / Qt floor: CPU %.2f, switches %.2f\n", s,
+                cpu[q] / cnt[q] / cf, (cpu[k] / cnt[k]) / (cpu[q] / cnt[q]), (sw[k] / cnt[k]) / (sw[q] / cnt[q])
     }
     for (w in n) { delete a; for (i = 1; i <= n[w]; i++) a[i] = l[w, i]; m[w] = median(a, n[w]) }
     if (n["app"] && !n["base"]) printf "launch to first frame, median of %d: program %.1f ms, floor %.1f ms\n", n["app"], m["app"], m["floor"]
