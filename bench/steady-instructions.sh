@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# User-space instructions per second of steady running, program, Qt baseline and floor, under
-# callgrind (repeatable where CPU time is not): each runs on its own Xvfb with trayer; counting
+# User-space instructions per second of steady running, program, Qt baseline, floor and Qt floor,
+# under callgrind (repeatable where CPU time is not): each runs on its own Xvfb with trayer; counting
 # starts WARMUP_S seconds after the launch (the counters are zeroed then, so a start-up that a
 # loaded machine made slow is not counted) and lasts COUNT_S seconds. Kernel work is not counted.
 # Usage: bench/steady-instructions.sh [BUILD_DIR]
 # Environment: WARMUP_S (15), COUNT_S (30), GEOMETRY (1920x1080x24), STATE (connected |
 # disconnected, default disconnected; needs root for the network namespace), WHO (the programs,
-# default "program baseline floor"), KEEP=1 to keep the callgrind outputs for callgrind_annotate
-# (e.g. `callgrind_annotate --inclusive=yes DIR/program.out.1`).
+# default "program baseline floor"; "qtfloor" is the Qt floor), KEEP=1 to keep the callgrind outputs
+# for callgrind_annotate (e.g. `callgrind_annotate --inclusive=yes DIR/program.out.1`).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -53,6 +53,7 @@ for who in $WHO; do
         program) bin="$BUILD/lignoscope" ;;
         baseline) bin="$BUILD/lignoscope_baseline" ;;
         floor) bin="$BUILD/lignoscope_floor" ;;
+        qtfloor) bin="$BUILD/lignoscope_qtfloor" ;;
         *) echo "unknown program $who" >&2; exit 2 ;;
     esac
     mkdir -p "$WORK/$who"
