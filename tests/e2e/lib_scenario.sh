@@ -38,8 +38,9 @@ elapsed_since() { LC_ALL=C awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b
 E2E_SLACK="${E2E_SLACK:-10}"
 # True once $2 seconds (stretched) have passed since $1.
 past() { LC_ALL=C awk -v e="$(elapsed_since "$1")" -v l="$2" -v k="$E2E_SLACK" 'BEGIN { exit !(e > l * k) }'; }
-# $1 seconds, stretched. (These numbers are computed and printed in the C locale: bash, timeout
-# and sleep read them with a decimal point whatever the caller's locale.)
+# $1 seconds, stretched: a guard's limit, never a time to wait out. (Computed and printed in the C
+# locale, so that the guards taking it, `timeout` and the watchdog racing an awaited process in
+# wait_exit, read a decimal point whatever the caller's locale.)
 stretched() { LC_ALL=C awk -v l="$1" -v k="$E2E_SLACK" 'BEGIN { print l * k }'; }
 
 # Builds the X helper tests/e2e/$1.c into $WORK once; the arguments after the name are its
